@@ -1,0 +1,53 @@
+import { spawn, type ChildProcess } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import type { Server } from "node:http";
+import { startStaticServer } from "./static-server";
+import { E2E_SERVICE_PORT, E2E_SERVICE_URL, E2E_WEB_PORT, E2E_WEB_URL } from "./ports";
+
+const projectRoot = resolve(import.meta.dirname, "../../..");
+const webRoot = join(projectRoot, "build/web-e2e");
+const serviceBinary = join(projectRoot, "build/cmake/service/tamiro-service");
+
+async function waitForService(deadline: number): Promise<void> {
+  for (;;) {
+    try {
+      const answer = await fetch(`${E2E_SERVICE_URL}/health`);
+      if (answer.ok) return;
+    } catch {
+      // not listening yet
+    }
+    if (Date.now() > deadline) throw new Error(`The reference service did not start on ${E2E_SERVICE_URL}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// One reference service (fresh data folder, outbox endpoint on) and one static
+// server of the e2e client build for the whole run; tests keep apart by using
+// their own accounts.
+export default async function setup(): Promise<() => Promise<void>> {
+  if (!existsSync(join(webRoot, "index.html"))) {
+    throw new Error("build/web-e2e is missing: run `npm run build:e2e` first");
+  }
+  const web: Server = await startStaticServer(webRoot, E2E_WEB_PORT);
+
+  let service: ChildProcess | undefined;
+  const dataDir = mkdtempSync(join(tmpdir(), "tamiro-e2e-"));
+  if (existsSync(serviceBinary)) {
+    service = spawn(
+      serviceBinary,
+      ["--port", String(E2E_SERVICE_PORT), "--data", dataDir, "--dev", "--allow-origin", E2E_WEB_URL,
+        "--public-url", E2E_SERVICE_URL],
+      { stdio: ["ignore", "ignore", "inherit"] },
+    );
+    await waitForService(Date.now() + 15_000);
+    process.env.TAMIRO_E2E_SERVICE = "1";
+  }
+
+  return async () => {
+    service?.kill("SIGTERM");
+    await new Promise<void>((r) => web.close(() => r()));
+    rmSync(dataDir, { recursive: true, force: true });
+  };
+}

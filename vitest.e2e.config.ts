@@ -1,0 +1,14 @@
+import { defineConfig } from "vitest/config";
+
+// End-to-end runs: Debian's Chromium through playwright-core against the e2e
+// client build and the real reference service on loopback.
+export default defineConfig({
+  test: {
+    include: ["tests/e2e/**/*.e2e.ts"],
+    environment: "node",
+    globalSetup: ["./tests/e2e/support/global-setup.ts"],
+    testTimeout: 60_000,
+    hookTimeout: 60_000,
+    fileParallelism: false,
+  },
+});
