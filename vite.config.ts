@@ -3,7 +3,7 @@ import { fileURLToPath } from "node:url";
 import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
-import { buildSettingDefaults } from "./client/core/build-setting-defaults";
+import { buildSettingDefaults } from "./client/core/build-setting-defaults.ts";
 
 const projectRoot = fileURLToPath(new URL(".", import.meta.url));
 const clientRoot = fileURLToPath(new URL("./client", import.meta.url));

@@ -1,7 +1,7 @@
 import { fileURLToPath } from "node:url";
 import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
-import { buildSettingDefaults } from "./client/core/build-setting-defaults";
+import { buildSettingDefaults } from "./client/core/build-setting-defaults.ts";
 
 const clientRoot = fileURLToPath(new URL("./client", import.meta.url));
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "support/result.h"
+#include <string>
+
+#include "app/app_config.h"
+
+namespace tamiro::gtk {
+
+struct MainWindow {
+  GtkWindow* window = nullptr;
+  WebKitWebView* webView = nullptr;
+};
+
+// Creates the web context with the program's persistent per-user data and the
+// in-process origin.
+Result<WebKitWebContext*> createWebContext(const app::AppConfig& config);
+
+// Creates the main window from its settings, shows it and starts loading the
+// client. Closing it quits the event loop.
+Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebContext* context);
+
+}  // namespace tamiro::gtk

@@ -1,0 +1,54 @@
+#include "app/app_config.h"
+
+#include <gtest/gtest.h>
+
+#include "app/big_stack_thread.h"
+#include "app/in_process_origin.h"
+#include "fixture_asset_table.h"
+
+namespace tamiro::app {
+namespace {
+
+TEST(AppConfig, ChecksTheIdentifier) {
+  EXPECT_TRUE(isValidAppIdentifier("app.tamiro.io"));
+  for (const char* bad : {"", "app.tamiro", "com.tamiro.app", "app.Tamiro.io", "app.tamiro.io.x", "app.tamiro.i o",
+                          "app.other.io"}) {
+    EXPECT_FALSE(isValidAppIdentifier(bad)) << bad;
+  }
+}
+
+TEST(AppConfig, NeedsAStartPage) {
+  testing::FixtureAssetTable without{{{"/a.js", "x"}}};
+  EXPECT_FALSE(buildAppConfig(without.entries()));
+  testing::FixtureAssetTable with{{{"/index.html", "<p>"}}};
+  const auto config = buildAppConfig(with.entries());
+  ASSERT_TRUE(config) << config.error();
+  EXPECT_EQ(config->window.title, "Tamiro");
+  EXPECT_EQ(config->window.width, 940);
+  EXPECT_EQ(config->window.minHeight, 500);
+}
+
+TEST(AppConfig, KeepsTheMainFrameWithinItsOrigin) {
+  EXPECT_TRUE(isWithinOrigin("tamiro-app://localhost/", kInProcessOrigin));
+  EXPECT_TRUE(isWithinOrigin("tamiro-app://localhost", kInProcessOrigin));
+  EXPECT_TRUE(isWithinOrigin("tamiro-app://localhost?x", kInProcessOrigin));
+  EXPECT_FALSE(isWithinOrigin("tamiro-app://localhost.evil.example/", kInProcessOrigin));
+  EXPECT_FALSE(isWithinOrigin("tamiro-app://localhost@evil/", kInProcessOrigin));
+  EXPECT_FALSE(isWithinOrigin("https://example.com/", kInProcessOrigin));
+}
+
+TEST(BigStackThread, RunsWorkWithTheRequestedStack) {
+  std::size_t usable = 0;
+  ASSERT_TRUE(runOnThreadWithStack(kConfigThreadStackSize, [&usable] {
+    // 6 MiB on the stack would overflow a default 8 MiB main-thread-sized
+    // budget on some systems' secondary threads (often 2 MiB).
+    volatile char big[6 * 1024 * 1024];
+    big[0] = 1;
+    big[sizeof big - 1] = 1;
+    usable = sizeof big;
+  }));
+  EXPECT_EQ(usable, 6u * 1024 * 1024);
+}
+
+}  // namespace
+}  // namespace tamiro::app
