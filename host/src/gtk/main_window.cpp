@@ -103,6 +103,7 @@ Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebConte
 
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.webView));
   g_signal_connect(main.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect_swapped(main.webView, "close", G_CALLBACK(gtk_widget_destroy), main.window);
   webkit_web_view_load_uri(main.webView, config.startUrl.c_str());
   if (settings.visible) gtk_widget_show_all(GTK_WIDGET(main.window));
   if (settings.focused) {

@@ -1,0 +1,22 @@
+import { mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+export const projectRoot = resolve(import.meta.dirname, "../../..");
+const buildDir = resolve(projectRoot, process.env.TAMIRO_HOST_BUILD_DIR ?? "build/cmake");
+export const hostBinary = join(buildDir, "host/tamiro");
+export const automationHostBinary = join(buildDir, "host/tamiro-automation");
+
+/** A fresh home for one test's user: its own data, cache and runtime folders. */
+export function freshUserEnvironment(display: string): NodeJS.ProcessEnv {
+  const home = mkdtempSync(join(tmpdir(), "tamiro-host-"));
+  return {
+    PATH: process.env.PATH,
+    DISPLAY: display,
+    HOME: home,
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    LANG: "C.UTF-8",
+  };
+}
