@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: TypeScript checks, C++ tests (CTest),
+# client unit tests (Vitest), end-to-end runs in Chromium against the reference
+# service, and the real host under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "TypeScript"
+npx tsc -p tsconfig.json
+
+step "C++ tests"
+ctest --test-dir build/cmake --output-on-failure -j 2
+
+step "Client unit tests"
+npx vitest run
+
+step "End-to-end tests (Chromium, reference service)"
+npm run --silent build:e2e -- --logLevel warn
+npx vitest run --config vitest.e2e.config.ts
+
+step "Host tests (Xvfb)"
+npx vitest run --config vitest.host.config.ts
+
+echo
+echo "All test suites passed."
