@@ -1,0 +1,73 @@
+import type { JSONContent } from "@tiptap/core";
+import { EditorContent, useEditor } from "@tiptap/react";
+import { useEffect, useRef, useState } from "react";
+import { editorOutput, type DescriptionHtml, type EditorOutputKind } from "./description-html";
+import type { EditorNotification, EditorNotify } from "./editor-notify";
+import { editorExtensions } from "./extensions/editor-extensions";
+import { LinkBubble } from "./link/LinkBubble";
+import { EditorToolbar } from "./toolbar/EditorToolbar";
+
+type OutputProps =
+  | { output?: "html" | "text"; onChange?: (value: string) => void }
+  | { output: "json"; onChange?: (value: JSONContent) => void };
+
+export type RichTextEditorProps = OutputProps & {
+  /** the description to start from; read once, when the editor is created */
+  value?: DescriptionHtml;
+  onBlur?: () => void;
+  editable?: boolean;
+  placeholder?: string;
+  autofocus?: boolean;
+  /** where the editor's notifications (image intake and actions) go */
+  onNotify?: EditorNotify;
+  className?: string;
+  /** classes of the scrolling content area; 18 rem high unless replaced */
+  contentClassName?: string;
+};
+
+// The platform's completion, correction and capitalisation stay off while typing.
+const EDITOR_PROPS = {
+  attributes: { class: "rich-text-content", autocomplete: "off", autocorrect: "off", autocapitalize: "off" },
+};
+
+export function RichTextEditor(props: RichTextEditorProps) {
+  const { value, editable = true, placeholder = "", autofocus = false, className = "", contentClassName = "h-72" } = props;
+  const latest = useRef(props);
+  latest.current = props;
+  const notify = useRef<EditorNotify>((notification: EditorNotification) => latest.current.onNotify?.(notification)).current;
+
+  // Created once: a new list on every render would make the editor reconfigure itself.
+  const [extensions] = useState(() => editorExtensions({ placeholder, notify }));
+  const [initialContent] = useState(() => value || "");
+
+  const editor = useEditor({
+    extensions,
+    content: initialContent,
+    editable,
+    autofocus: autofocus ? "end" : false,
+    immediatelyRender: true,
+    shouldRerenderOnTransaction: false,
+    editorProps: EDITOR_PROPS,
+    onUpdate: ({ editor: current }) => {
+      const { output = "html", onChange } = latest.current;
+      if (!onChange) return;
+      (onChange as (value: string | JSONContent) => void)(editorOutput(current, output as EditorOutputKind));
+    },
+    onBlur: () => latest.current.onBlur?.(),
+  });
+
+  useEffect(() => {
+    if (editor.isEditable !== editable) editor.setEditable(editable);
+  }, [editor, editable]);
+
+  const frame = editable
+    ? "rounded-md border border-border shadow-sm focus-within:border-primary"
+    : "";
+  return (
+    <div className={`rich-text-editor flex flex-col overflow-hidden bg-background ${frame} ${className}`} data-editable={editable}>
+      {editable && <EditorToolbar editor={editor} />}
+      <EditorContent editor={editor} className={`overflow-y-auto ${contentClassName}`} />
+      <LinkBubble editor={editor} />
+    </div>
+  );
+}

@@ -1,0 +1,71 @@
+import Image, { type ImageOptions } from "@tiptap/extension-image";
+import { Plugin, PluginKey } from "@tiptap/pm/state";
+import { ReactNodeViewRenderer } from "@tiptap/react";
+import type { EditorNotify } from "../editor-notify";
+import { ImageBlockView } from "../images/ImageBlockView";
+import { insertPastedFiles } from "../images/image-intake";
+
+export interface ImageBlockOptions {
+  notify: EditorNotify;
+}
+
+function pixels(value: string | null): number | null {
+  if (value === null) return null;
+  const number = Number.parseFloat(value);
+  return Number.isFinite(number) && number > 0 ? Math.round(number) : null;
+}
+
+/**
+ * Image blocks (`img` with src, alt, title, width, height) shown through their own view, and
+ * the intake of pasted picture files. Files dropped on the editor are ignored.
+ */
+export const ImageBlock = Image.extend<ImageOptions & ImageBlockOptions>({
+  addOptions() {
+    return {
+      ...this.parent!(),
+      inline: false,
+      allowBase64: true,
+      notify: () => undefined,
+    };
+  },
+
+  addAttributes() {
+    return {
+      src: { default: null },
+      alt: { default: null },
+      title: { default: null },
+      width: { default: null, parseHTML: (element) => pixels(element.getAttribute("width")) },
+      height: { default: null, parseHTML: (element) => pixels(element.getAttribute("height")) },
+    };
+  },
+
+  addNodeView() {
+    // The block's own controls (buttons, resize handles) keep their events from the editor.
+    return ReactNodeViewRenderer(ImageBlockView, {
+      stopEvent: ({ event }) => event.target instanceof Element && event.target.closest("[data-image-control]") !== null,
+    });
+  },
+
+  addProseMirrorPlugins() {
+    const editor = this.editor;
+    const options = this.options;
+    return [
+      new Plugin({
+        key: new PluginKey("imageIntake"),
+        props: {
+          handlePaste: (_view, event) => {
+            const files = Array.from(event.clipboardData?.files ?? []);
+            if (files.length === 0) return false;
+            void insertPastedFiles(editor, files, options.notify);
+            return true;
+          },
+          handleDrop: (_view, event) => {
+            if ((event.dataTransfer?.files.length ?? 0) === 0) return false;
+            event.preventDefault();
+            return true;
+          },
+        },
+      }),
+    ];
+  },
+});
