@@ -15,6 +15,8 @@ if (WebFontUrl) {
 const container = document.getElementById("root");
 if (!container) throw new Error('The start page has no element with id "root"');
 
+console.info("Tamiro client started");
+
 createRoot(container).render(
   <StrictMode>
     <StartingPage />

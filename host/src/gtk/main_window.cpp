@@ -58,6 +58,19 @@ void applySettings(WebKitWebView* view, const app::AppConfig& config) {
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, config.startUrl.starts_with("http"));
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+#ifdef TAMIRO_BENCH_PROBE
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+#endif
+}
+
+void loadStartPage(WebKitWebView* view, const app::AppConfig& config) {
+#ifdef TAMIRO_BENCH_BLANK
+  // The start-up benchmark's baseline: the same host with a page of one line.
+  (void)config;
+  webkit_web_view_load_html(view, "<script>console.info('Tamiro client started')</script>", "tamiro-app://localhost/");
+#else
+  webkit_web_view_load_uri(view, config.startUrl.c_str());
+#endif
 }
 
 }  // namespace
@@ -104,7 +117,7 @@ Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebConte
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.webView));
   g_signal_connect(main.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_signal_connect_swapped(main.webView, "close", G_CALLBACK(gtk_widget_destroy), main.window);
-  webkit_web_view_load_uri(main.webView, config.startUrl.c_str());
+  loadStartPage(main.webView, config);
   if (settings.visible) gtk_widget_show_all(GTK_WIDGET(main.window));
   if (settings.focused) {
     gtk_window_present(main.window);

@@ -1,0 +1,32 @@
+// Sizes of the initial script and style sheet, raw and Brotli-compressed at
+// quality 11 (as the asset packer stores them), next to the reference figures.
+//
+//   node bench/sizes/run.mjs     (needs build/web)
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { brotliCompressSync, constants } from "node:zlib";
+
+const web = resolve(import.meta.dirname, "../../build/web");
+const page = readFileSync(resolve(web, "index.html"), "utf8");
+const script = /<script[^>]+src="([^"]+)"/.exec(page)?.[1];
+const sheet = /<link[^>]+rel="stylesheet"[^>]+href="([^"]+)"/.exec(page)?.[1];
+if (!script || !sheet) throw new Error("build/web/index.html names no script or style sheet");
+
+const reference = { script: [1_779_393, 484_645], sheet: [67_267, 11_662] };
+function measure(path) {
+  const bytes = readFileSync(resolve(web, `.${path}`));
+  const packed = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } });
+  return [bytes.length, packed.length];
+}
+const rows = [
+  ["initial script", measure(script), reference.script],
+  ["style sheet", measure(sheet), reference.sheet],
+];
+console.log("Initial download, bytes (raw / Brotli q11), against the reference build:");
+for (const [name, [raw, packed], [refRaw, refPacked]] of rows) {
+  console.log(
+    `  ${name.padEnd(15)} ${String(raw).padStart(9)} / ${String(packed).padStart(7)}` +
+      `   reference ${String(refRaw).padStart(9)} / ${String(refPacked).padStart(7)}` +
+      `   ratio ${(raw / refRaw).toFixed(2)} / ${(packed / refPacked).toFixed(2)}`,
+  );
+}
