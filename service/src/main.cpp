@@ -1,0 +1,45 @@
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "service.h"
+
+int main(int argc, char** argv) {
+  const auto parsed = tamiro::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.show_help) {
+    std::cout << tamiro::usage_text();
+    return 0;
+  }
+  if (!parsed.error.empty()) {
+    std::cerr << "tamiro-service: " << parsed.error << "\n\n" << tamiro::usage_text();
+    return 2;
+  }
+
+  // Every thread inherits this mask, so only the waiter below sees the signals.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  try {
+    tamiro::Service service(parsed.options);
+    const int port = service.bind();
+    if (port < 0) {
+      std::cerr << "tamiro-service: cannot listen on " << parsed.options.bind << ":" << parsed.options.port << "\n";
+      return 1;
+    }
+    std::cout << "tamiro-service listening on http://" << parsed.options.bind << ":" << port << " (data "
+              << parsed.options.data_dir << ", public address " << service.public_url() << ")" << std::endl;
+    std::thread waiter([&service, signals] {
+      int received = 0;
+      sigwait(&signals, &received);
+      service.stop();
+    });
+    waiter.detach();
+    return service.run() ? 0 : 1;
+  } catch (const std::exception& error) {
+    std::cerr << "tamiro-service: " << error.what() << "\n";
+    return 1;
+  }
+}

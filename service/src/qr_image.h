@@ -1,0 +1,11 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tamiro {
+
+// A QR code of `text` as an SVG image data URL, or nothing if it does not fit.
+std::optional<std::string> qr_data_url(const std::string& text);
+
+}  // namespace tamiro

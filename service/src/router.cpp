@@ -1,0 +1,95 @@
+#include "router.h"
+
+#include <iostream>
+
+#include "database.h"
+
+namespace tamiro {
+namespace {
+
+std::vector<std::string> split_pattern(const std::string& pattern) {
+  std::vector<std::string> segments;
+  size_t start = 1;
+  for (;;) {
+    const size_t slash = pattern.find('/', start);
+    segments.push_back(pattern.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return segments;
+}
+
+bool is_placeholder(const std::string& segment) { return segment.size() > 1 && segment.front() == '{'; }
+
+}  // namespace
+
+std::string& Router::log_path() {
+  thread_local std::string path;
+  return path;
+}
+
+void Router::add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler) {
+  routes_.push_back(Route{method, split_pattern(pattern), style, std::move(handler)});
+}
+
+void Router::dispatch(const httplib::Request& req, httplib::Response& res) const {
+  const auto segments = path_segments(req.target.empty() ? req.path : req.target);
+  if (!segments) {
+    log_path() = "(malformed path)";
+    send_error(res, bad_request("The path is malformed"), ErrorStyle::Message);
+    return;
+  }
+  const Route* match = nullptr;
+  bool path_known = false;
+  std::vector<std::string> params;
+  for (const auto& route : routes_) {
+    if (route.segments.size() != segments->size()) continue;
+    std::vector<std::string> found;
+    bool same = true;
+    for (size_t i = 0; i < segments->size() && same; ++i) {
+      if (is_placeholder(route.segments[i])) {
+        same = !(*segments)[i].empty();
+        found.push_back((*segments)[i]);
+      } else {
+        same = route.segments[i] == (*segments)[i];
+      }
+    }
+    if (!same) continue;
+    path_known = true;
+    if (route.method == req.method) {
+      match = &route;
+      params = std::move(found);
+      break;
+    }
+  }
+
+  std::string shown;
+  for (size_t i = 0; i < segments->size(); ++i) {
+    const bool secret = match && match->segments[i].rfind("{secret:", 0) == 0;
+    std::string segment = secret ? std::string("***") : (*segments)[i];
+    for (size_t at = segment.find('/'); at != std::string::npos; at = segment.find('/', at + 3)) {
+      segment.replace(at, 1, "%2F");
+    }
+    shown += "/" + segment;
+  }
+  log_path() = shown;
+
+  if (!match) {
+    if (path_known) send_error(res, {405, "Request.MethodNotAllowed", "Method not allowed", {}}, ErrorStyle::Message);
+    else send_error(res, not_found("No such endpoint"), ErrorStyle::Message);
+    return;
+  }
+  Call call{req, res, std::move(params)};
+  try {
+    match->handler(call);
+  } catch (const ApiError& error) {
+    send_error(res, error, match->style);
+  } catch (const json::exception& error) {
+    send_error(res, bad_request("A field has the wrong type"), match->style);
+  } catch (const std::exception& error) {
+    std::cerr << "error: " << req.method << " " << shown << ": " << error.what() << std::endl;
+    send_error(res, {500, "Server.Error", "The service could not complete the request", {}}, match->style);
+  }
+}
+
+}  // namespace tamiro

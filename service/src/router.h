@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "http_support.h"
+
+namespace tamiro {
+
+struct Call {
+  const httplib::Request& req;
+  httplib::Response& res;
+  std::vector<std::string> params;  // decoded values of the pattern's placeholders
+};
+
+using RouteHandler = std::function<void(Call&)>;
+
+// Matches decoded path segments against patterns such as "/projects/{id}".
+// A placeholder written "{secret:name}" is masked in the request log.
+class Router {
+ public:
+  void add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler);
+  void dispatch(const httplib::Request& req, httplib::Response& res) const;
+
+  // The path of the current request as the log shows it (secrets masked);
+  // set by dispatch on the calling thread.
+  static std::string& log_path();
+
+ private:
+  struct Route {
+    std::string method;
+    std::vector<std::string> segments;
+    ErrorStyle style;
+    RouteHandler handler;
+  };
+  std::vector<Route> routes_;
+};
+
+}  // namespace tamiro

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "database.h"
+
+namespace tamiro {
+
+// Brings the database up to the newest schema version; each step runs once.
+void migrate(db::Connection& connection);
+int schema_version(db::Connection& connection);
+
+}  // namespace tamiro

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "options.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace tamiro {
+
+struct App;
+class Router;
+
+// The whole service: storage opened and migrated, routes and cross-origin
+// rules installed. bind() then run() serves until stop().
+class Service {
+ public:
+  explicit Service(Options options);
+  ~Service();
+
+  // Binds the listening socket; returns the port (useful with port 0), or -1.
+  int bind();
+  // Serves requests until stop() is called; blocking.
+  bool run();
+  void stop();
+
+  const std::string& public_url() const;
+
+ private:
+  void install_handlers();
+
+  Options options_;
+  int port_ = -1;
+  std::unique_ptr<App> app_;
+  std::unique_ptr<Router> router_;
+  std::unique_ptr<httplib::Server> server_;
+};
+
+constexpr size_t kMaxBodyBytes = 32u * 1024u * 1024u;
+
+}  // namespace tamiro
