@@ -1,19 +1,12 @@
 import { Extension } from "@tiptap/core";
-import { Plugin, PluginKey } from "@tiptap/pm/state";
-
-const enterKey = new PluginKey<boolean>("enterDropsMarks");
 
 /**
- * Shortcuts of the editor beyond those of the node and mark extensions, and the rule that a
- * new block started with Enter continues without the marks (bold, colour, …) active before it.
+ * Shortcuts of the editor beyond those of the node and mark extensions. Enter is taken over so
+ * that the new block continues without the marks (bold, colour, …) active before it.
  */
 export const EditorKeymap = Extension.create({
   name: "editorKeymap",
   priority: 1000,
-
-  addStorage() {
-    return { enterPressed: false };
-  },
 
   addKeyboardShortcuts() {
     return {
@@ -25,31 +18,16 @@ export const EditorKeymap = Extension.create({
         return this.editor.commands.setTextSelection(selection.to);
       },
       Enter: () => {
-        // Marks are dropped after whichever Enter handler runs next (list, code block, split).
-        this.storage.enterPressed = !this.editor.isActive("codeBlock");
-        return false;
+        if (this.editor.isActive("codeBlock")) return false;
+        const handled = this.editor.commands.first(({ commands }) => [
+          () => commands.splitListItem("listItem"),
+          () => commands.createParagraphNear(),
+          () => commands.liftEmptyBlock(),
+          () => commands.splitBlock({ keepMarks: false }),
+        ]);
+        if (handled) this.editor.view.dispatch(this.editor.state.tr.setStoredMarks([]));
+        return handled;
       },
     };
-  },
-
-  addProseMirrorPlugins() {
-    const storage = this.storage as { enterPressed: boolean };
-    return [
-      new Plugin({
-        key: enterKey,
-        props: {
-          handleKeyDown: (_view, event) => {
-            if (event.key !== "Enter") storage.enterPressed = false;
-            return false;
-          },
-        },
-        appendTransaction: (transactions, _oldState, newState) => {
-          if (!storage.enterPressed) return null;
-          storage.enterPressed = false;
-          if (!transactions.some((tr) => tr.docChanged)) return null;
-          return newState.tr.setStoredMarks([]);
-        },
-      }),
-    ];
   },
 });

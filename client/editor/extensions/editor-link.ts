@@ -33,6 +33,13 @@ export const EditorLink = Link.extend({
       },
     ];
   },
+
+  // Exactly class, href and (when set) target, in that order; a forbidden address is never written.
+  renderHTML({ HTMLAttributes }) {
+    const href = typeof HTMLAttributes.href === "string" && !isForbiddenHref(HTMLAttributes.href) ? HTMLAttributes.href : "";
+    const target = HTMLAttributes.target as string | null | undefined;
+    return ["a", target == null ? { class: "link", href } : { class: "link", href, target }, 0];
+  },
 }).configure({
   openOnClick: false,
   enableClickSelection: true,

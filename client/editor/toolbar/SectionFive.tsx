@@ -25,7 +25,11 @@ export function SectionFive({ editor, state }: { editor: Editor; state: ToolbarS
           </Popover.Trigger>
         </WithTooltip>
         <Popover.Portal>
-          <Popover.Content align="end" sideOffset={4} className="z-50 min-w-80 rounded-md border border-border bg-popover p-4 text-popover-foreground shadow-md">
+          <Popover.Content
+            align="end"
+            sideOffset={4}
+            onCloseAutoFocus={(event) => event.preventDefault()}
+            className="z-50 min-w-80 rounded-md border border-border bg-popover p-4 text-popover-foreground shadow-md">
             <LinkEditBlock
               defaults={{ url: "", text: selectedText(editor), openInNewTab: false }}
               onSave={(values) => {
