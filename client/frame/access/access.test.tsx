@@ -28,16 +28,16 @@ describe("useCan", () => {
     expect(result.current.map((q) => q.data?.can)).toEqual([true, true, false]);
   });
 
-  it("is asked again when a control is shown anew, and a failure is not retried", async () => {
-    const { sent } = fakeFetch("no answer");
-    const frame = testFrame();
+  it("is asked again when a control is shown anew and never retried", async () => {
+    const can = vi.fn(async () => Promise.reject(new Error("provider fault")));
+    const frame = testFrame({ accessControlProvider: { can } });
     const first = renderHook(() => useCan({ resource: "tenant", action: "manage" }), { wrapper: frame.wrapper });
-    await act(() => new Promise((resolve) => setTimeout(resolve, 1200)));
-    expect(first.result.current.data).toEqual({ can: false });
+    await settle();
+    expect([first.result.current.status, first.result.current.fetchStatus]).toEqual(["error", "idle"]);
     first.unmount();
     renderHook(() => useCan({ resource: "tenant", action: "manage" }), { wrapper: frame.wrapper });
     await settle();
-    expect(sent).toHaveLength(2);
+    expect(can).toHaveBeenCalledTimes(2);
   });
 });
 

@@ -119,11 +119,13 @@ describe("sign-in answers", () => {
   it("are asked again whenever a consumer mounts and never retried", async () => {
     const getIdentity = vi.fn(async () => Promise.reject(new Error("down")));
     const { check, wrapper } = setup("/start", { getIdentity });
-    const first = renderHook(() => [useIsAuthenticated(), useGetIdentity()], { wrapper });
+    const first = renderHook(() => [useIsAuthenticated(), useGetIdentity()] as const, { wrapper });
     await settle();
+    // a retried read would still be fetching, waiting for its next try
+    expect([first.result.current[1].status, first.result.current[1].fetchStatus]).toEqual(["error", "idle"]);
     first.unmount();
     renderHook(() => useIsAuthenticated(), { wrapper });
-    await act(() => new Promise((resolve) => setTimeout(resolve, 1500)));
+    await settle();
     expect(check).toHaveBeenCalledTimes(2);
     expect(getIdentity).toHaveBeenCalledTimes(1);
   });
