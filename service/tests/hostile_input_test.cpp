@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/test_service.h"
+
+namespace tamiro::testing {
+namespace {
+
+class HostileInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headers = {service.new_user(unique_email("hostile")), ""};
+    headers.tenant = service.create_tenant(headers.token, "Hostile Org");
+    project = service.create_project(headers);
+  }
+
+  TestService service;
+  Headers headers;
+  std::string project;
+};
+
+TEST_F(HostileInput, BrokenBodiesGetA4xxWithABodyNeverA500) {
+  const std::vector<std::string> bodies = {
+      "", "{", "{\"title\":", "not json", "[]", "42", "null", "\"text\"",
+      R"({"title": 5, "description": "twelve chars!", "icon": "i"})",
+      R"({"title": "t", "description": ["x"], "icon": "i"})",
+      R"({"title": "t", "description": "twelve chars!", "icon": "i", "tags": "a,b"})",
+      R"({"title": "t", "description": "twelve chars!", "icon": "i", "tags": [1, 2]})",
+      R"({"title": "t", "description": "short", "icon": "i"})",
+      R"({"title": "t", "description": "twelve chars!", "icon": "i", "tags": ["1","2","3","4","5","6","7"]})",
+      R"({"title": "t", "description": "twelve chars!", "icon": "i", "tags": ["seventeen-chars-x"]})",
+      std::string(100000, '[') + std::string(100000, ']'),
+      "{\"title\": \"\xff\xfe\"}",
+  };
+  const std::vector<std::string> targets = {"/projects", "/projects/" + project, "/budget-requests", "/tenants",
+                                            "/invites", "/account/login", "/account/register",
+                                            "/account/forgotten-password"};
+  for (const auto& target : targets) {
+    for (const auto& body : bodies) {
+      const std::string method = target == "/projects/" + project ? "PUT" : "POST";
+      auto reply = service.send(method, target, headers, body);
+      EXPECT_GE(reply.status, 400) << target << " " << body.substr(0, 40);
+      EXPECT_LT(reply.status, 500) << target << " " << body.substr(0, 40);
+      EXPECT_TRUE(reply.body.is_object()) << target << " " << reply.text.substr(0, 80);
+    }
+  }
+  // Account endpoints answer with a problem record, record endpoints with a message.
+  EXPECT_TRUE(service.send("POST", "/account/login", {}, "{").body.contains("title"));
+  EXPECT_TRUE(service.send("POST", "/projects", headers, "{").body.contains("message"));
+}
+
+TEST_F(HostileInput, BudgetRequestBodiesAreValidated) {
+  const std::vector<json> bodies = {
+      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", 0}, {"projectId", project}},
+      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", -1}, {"projectId", project}},
+      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", "10"}, {"projectId", project}},
+      {{"title", "t"}, {"description", "<p><strong>eleven char</strong></p>"}, {"amount", 1}, {"projectId", project}},
+      {{"title", ""}, {"description", "<p>twelve characters</p>"}, {"amount", 1}, {"projectId", project}},
+      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", 1}, {"projectId", "999999"}},
+      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", 1}},
+  };
+  for (const auto& body : bodies) {
+    auto reply = service.post("/budget-requests", body, headers);
+    EXPECT_EQ(reply.status, 400) << body.dump();
+    EXPECT_TRUE(reply.body["message"].is_string());
+  }
+  auto ok = service.post("/budget-requests", {{"title", "t"}, {"description", "<p>twelve characters</p>"},
+                                              {"amount", 0.5}, {"projectId", project}, {"status", "approved"},
+                                              {"creatorName", "Someone Else"}, {"id", "77"}, {"extra", true}},
+                         headers);
+  ASSERT_EQ(ok.status, 201);
+  EXPECT_EQ(ok.body["status"], "pending");
+  EXPECT_EQ(ok.body["amount"], 0.5);
+  EXPECT_NE(ok.body["creatorName"], "Someone Else");
+  EXPECT_NE(ok.body["id"], "77");
+}
+
+TEST_F(HostileInput, SqlAndHtmlAreStoredAndReturnedVerbatim) {
+  const std::vector<std::string> texts = {
+      "'; DROP TABLE projects; --", "\" OR 1=1 --", "<script>alert(1)</script>", "Robert'); DELETE FROM users;--",
+      "%_\\", "emoji \xF0\x9F\x98\x80 and nul-free unicode \xC3\xA9"};
+  for (const auto& text : texts) {
+    auto created = service.post("/projects", {{"title", text}, {"description", text + " long enough"},
+                                              {"icon", text}, {"tags", json::array({"<b>'%_", "x"})}}, headers);
+    ASSERT_EQ(created.status, 201) << text;
+    auto read = service.get("/projects/" + created.body["id"].get<std::string>(), headers);
+    EXPECT_EQ(read.body["title"], text);
+    EXPECT_EQ(read.body["description"], text + " long enough");
+    EXPECT_EQ(read.body["icon"], text);
+    EXPECT_EQ(read.body["tags"][0], "<b>'%_");
+  }
+  EXPECT_EQ(service.get("/projects?pageSize=100", headers).body["totalRecords"], 1 + texts.size());
+}
+
+TEST_F(HostileInput, HugeStringsAndBodiesAreHandled) {
+  const std::string big(5 * 1024 * 1024, 'x');
+  auto created = service.post("/projects", {{"title", big}, {"description", big}, {"icon", "i"}}, headers);
+  ASSERT_EQ(created.status, 201);
+  EXPECT_EQ(service.get("/projects/" + created.body["id"].get<std::string>(), headers).body["title"].get<std::string>().size(),
+            big.size());
+
+  const std::string too_big(33 * 1024 * 1024, ' ');
+  auto refused = service.send("POST", "/projects", headers, too_big);
+  EXPECT_EQ(refused.status, 413);
+  EXPECT_TRUE(refused.body.contains("message")) << refused.text.substr(0, 80);
+}
+
+TEST_F(HostileInput, OddPathsAndIdsAreRefusedCleanly) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"/projects/" + project + "%2F..%2F1", 404},
+      {"/projects/..%2F..%2Fetc%2Fpasswd", 404},
+      {"/projects/%2e%2e", 404},
+      {"/projects/abc", 404},
+      {"/projects/-1", 404},
+      {"/projects/99999999999999999999999", 404},
+      {"/projects/1%20OR%201=1", 404},
+      {"/projects/%zz", 400},
+      {"/no-such-endpoint", 404},
+      {"/projects/" + project + "/extra/segments", 404},
+  };
+  for (const auto& [path, status] : cases) {
+    auto reply = service.get(path, headers);
+    EXPECT_EQ(reply.status, status) << path;
+    EXPECT_TRUE(reply.body.contains("message")) << path;
+  }
+  EXPECT_EQ(service.send("PATCH", "/projects", headers, "{}").status, 405);
+  auto revoke = service.del("/invites/" + std::string("a%2Fb%40example.com"), headers);
+  EXPECT_EQ(revoke.status, 404);
+}
+
+TEST_F(HostileInput, CrossOriginRulesFollowTheAllowList) {
+  httplib::Client client("127.0.0.1", service.port());
+  auto allowed = client.Options("/projects", {{"Origin", "http://127.0.0.1:4181"},
+                                              {"Access-Control-Request-Method", "PUT"},
+                                              {"Access-Control-Request-Headers", "authorization,x-tenant-id"}});
+  ASSERT_TRUE(allowed);
+  EXPECT_EQ(allowed->status, 204);
+  EXPECT_EQ(allowed->get_header_value("Access-Control-Allow-Origin"), "http://127.0.0.1:4181");
+  EXPECT_NE(allowed->get_header_value("Access-Control-Allow-Headers").find("X-TENANT-ID"), std::string::npos);
+  EXPECT_NE(allowed->get_header_value("Access-Control-Allow-Methods").find("DELETE"), std::string::npos);
+
+  auto foreign = client.Options("/projects", {{"Origin", "http://evil.example"}, {"Access-Control-Request-Method", "PUT"}});
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
+  EXPECT_FALSE(foreign->has_header("Access-Control-Allow-Origin"));
+}
+
+TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
+  constexpr int kWriters = 16;
+  constexpr int kEach = 15;
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kEach; ++i) {
+        auto reply = service.post("/budget-requests",
+                                  {{"title", "w" + std::to_string(w) + "-" + std::to_string(i)},
+                                   {"description", "<p>concurrent writer</p>"}, {"amount", 1}, {"projectId", project}},
+                                  headers);
+        if (reply.status != 201) ++failures;
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(service.get("/budget-requests?ProjectId=" + project, headers).body["totalRecords"], kWriters * kEach);
+  std::set<std::string> titles;
+  for (int page = 1; page <= 3; ++page) {
+    auto reply = service.get("/budget-requests?pageSize=100&pageIndex=" + std::to_string(page), headers);
+    for (const auto& row : reply.body["data"]) titles.insert(row["title"].get<std::string>());
+  }
+  EXPECT_EQ(titles.size(), static_cast<size_t>(kWriters * kEach));
+}
+
+}  // namespace
+}  // namespace tamiro::testing
