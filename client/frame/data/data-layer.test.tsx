@@ -79,6 +79,18 @@ describe("reads", () => {
     expect(sent).toHaveLength(4);
   });
 
+  it("holds a retry that falls due while the window is hidden until it is shown again", async () => {
+    const { sent } = service(() => ({ status: 503, body: {} }));
+    renderHook(() => useOne({ resource: "projects", id: 1 }), { wrapper: frame.wrapper });
+    await tick();
+    act(() => focusManager.setFocused(false));
+    await tick(30_000);
+    expect(sent).toHaveLength(1);
+    act(() => focusManager.setFocused(true));
+    await tick();
+    expect(sent).toHaveLength(2);
+  });
+
   it("caps the retry delay at 30 s", () => {
     expect([0, 1, 2, 3, 4, 5, 10].map(retryDelay)).toEqual([1000, 2000, 4000, 8000, 16000, 30000, 30000]);
   });
