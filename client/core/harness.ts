@@ -10,9 +10,9 @@ const core = { AuthProvider, AccessControlProvider, DataProvider, SignInStore, S
 
 declare global {
   interface Window {
-    core: typeof core;
+    coreHarness: typeof core;
   }
 }
 
-window.core = core;
+window.coreHarness = core;
 document.getElementById("ready")!.dataset.ready = "yes";

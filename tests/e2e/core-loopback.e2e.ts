@@ -25,7 +25,7 @@ async function captchaToken(): Promise<string> {
 async function register(account: typeof owner, inviteCode?: string) {
   const cfTurnstileToken = await captchaToken();
   return page.evaluate(
-    ([a, cf, code]) => window.core.AuthProvider.register({ ...a, acceptedTermsOfService: true, cfTurnstileToken: cf, inviteCode: code }),
+    ([a, cf, code]) => window.coreHarness.AuthProvider.register({ ...a, acceptedTermsOfService: true, cfTurnstileToken: cf, inviteCode: code }),
     [account, cfTurnstileToken, inviteCode] as const,
   );
 }
@@ -33,14 +33,14 @@ async function register(account: typeof owner, inviteCode?: string) {
 async function login(account: { email: string; password: string }) {
   const cfTurnstileToken = await captchaToken();
   return page.evaluate(
-    ([a, cf]) => window.core.AuthProvider.login({ email: a.email, password: a.password, oneTimePassword: "", cfTurnstileToken: cf }),
+    ([a, cf]) => window.coreHarness.AuthProvider.login({ email: a.email, password: a.password, oneTimePassword: "", cfTurnstileToken: cf }),
     [account, cfTurnstileToken] as const,
   );
 }
 
-const check = () => page.evaluate(() => window.core.AuthProvider.check());
+const check = () => page.evaluate(() => window.coreHarness.AuthProvider.check());
 const can = (resource: string, action: string) =>
-  page.evaluate(([r, a]) => window.core.AccessControlProvider.can({ resource: r, action: a }), [resource, action] as const);
+  page.evaluate(([r, a]) => window.coreHarness.AccessControlProvider.can({ resource: r, action: a }), [resource, action] as const);
 
 describe.skipIf(!serviceUp)("client core against the reference service", () => {
   beforeAll(async () => {
@@ -61,7 +61,7 @@ describe.skipIf(!serviceUp)("client core against the reference service", () => {
     expect(await login(owner)).toEqual({ success: true, redirectTo: "/" });
     expect(await page.evaluate(() => localStorage.getItem("token"))).toMatch(/.+/);
     expect(await check()).toEqual({ authenticated: true });
-    expect(await page.evaluate(() => window.core.AuthProvider.getIdentity())).toMatchObject({
+    expect(await page.evaluate(() => window.coreHarness.AuthProvider.getIdentity())).toMatchObject({
       firstName: "Olive",
       lastName: "Owner",
       email: owner.email,
@@ -83,26 +83,26 @@ describe.skipIf(!serviceUp)("client core against the reference service", () => {
 
     const cfTurnstileToken = await captchaToken();
     const tenant = await page.evaluate(
-      (cf) => window.core.DataProvider.create({ resource: "tenants", variables: { name: "Loopback Org", cfTurnstileToken: cf } }),
+      (cf) => window.coreHarness.DataProvider.create({ resource: "tenants", variables: { name: "Loopback Org", cfTurnstileToken: cf } }),
       cfTurnstileToken,
     );
     const tenantId = String((tenant.data as { id: string | number }).id);
-    await page.evaluate((id) => window.core.SignInStore.setTenantId(id), tenantId);
+    await page.evaluate((id) => window.coreHarness.SignInStore.setTenantId(id), tenantId);
     for (const [resource, action] of [["tenant", "delete"], ["budget-request", "approve"], ["anything", "at-all"]]) {
       expect(await can(resource!, action!)).toEqual({ can: true });
     }
 
-    await page.evaluate((email) => window.core.DataProvider.create({ resource: "invites", variables: { emails: [email] } }), member.email);
+    await page.evaluate((email) => window.coreHarness.DataProvider.create({ resource: "invites", variables: { emails: [email] } }), member.email);
     const outbox = (await (await fetch(`${E2E_SERVICE_URL}/dev/outbox?to=${encodeURIComponent(member.email)}`)).json()) as {
       data: { link: string }[];
     };
     const code = outbox.data.at(-1)!.link.match(/register\/invite\/([^?]+)/)![1]!;
     expect(await register(member, decodeURIComponent(code))).toMatchObject({ success: true });
 
-    expect(await page.evaluate(() => window.core.AuthProvider.logout())).toEqual({ success: true, redirectTo: "/login" });
+    expect(await page.evaluate(() => window.coreHarness.AuthProvider.logout())).toEqual({ success: true, redirectTo: "/login" });
     expect(await check()).toMatchObject({ authenticated: false });
     expect(await login(member)).toMatchObject({ success: true });
-    await page.evaluate((id) => window.core.SignInStore.setTenantId(id), tenantId);
+    await page.evaluate((id) => window.coreHarness.SignInStore.setTenantId(id), tenantId);
     expect(await can("budget-request", "create")).toEqual({ can: true });
     expect(await can("project", "create")).toEqual({ can: false });
     expect(await can("budget-request", "approve")).toEqual({ can: false });

@@ -34,9 +34,9 @@ afterEach(async () => {
 });
 
 const raise = (title: string, description = "") =>
-  page.evaluate(([t, d]) => window.harness.toast({ title: t, description: d }), [title, description] as const);
+  page.evaluate(([t, d]) => window.toasterHarness.toast({ title: t, description: d }), [title, description] as const);
 const shownToasts = (): Locator => page.locator('.tamiro-toast[data-state="open"]');
-const openStates = () => page.evaluate(() => window.harness.openStates());
+const openStates = () => page.evaluate(() => window.toasterHarness.openStates());
 
 async function dragToast(dx: number, dy = 0): Promise<void> {
   const box = (await shownToasts().first().boundingBox())!;
@@ -58,7 +58,7 @@ describe("Toaster in a browser", () => {
   });
 
   it("closes a toast by itself 5 seconds after it opened", async () => {
-    await page.evaluate(() => window.harness.notify({ message: "Saved", description: "All good", type: "success" }));
+    await page.evaluate(() => window.toasterHarness.notify({ message: "Saved", description: "All good", type: "success" }));
     await shownToasts().waitFor();
     await page.clock.runFor(4900);
     expect(await openStates()).toEqual([true]);

@@ -7,7 +7,7 @@ import { getToastState, toast, type ToastFields } from "./toast-store";
 
 declare global {
   interface Window {
-    harness: {
+    toasterHarness: {
       toast: (fields: ToastFields) => string;
       notify: (params: OpenNotificationParams) => void;
       openStates: () => boolean[];
@@ -15,7 +15,7 @@ declare global {
   }
 }
 
-window.harness = {
+window.toasterHarness = {
   toast: (fields) => toast(fields).id,
   notify: (params) => NotificationAdapter.open(params),
   openStates: () => getToastState().toasts.map((t) => t.open),
