@@ -76,3 +76,6 @@ export function getCurrentDeepLinks(): Promise<string[] | null> {
 export async function openUrl(path: string, openWith?: string): Promise<void> {
   await invoke("plugin:shell|open", openWith === undefined ? { path } : { path, with: openWith });
 }
+
+/** The page's side of the host call channel, as one object. */
+export const HostBridge = { invoke, transformCallback, listenHostEvent, getCurrentDeepLinks, openUrl };

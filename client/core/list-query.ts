@@ -35,9 +35,11 @@ export function sortParameters(sorters: Sorter[]): ParameterSet {
   };
 }
 
-/** The query parameters of a list read. */
-export function listParameters(pagination: Pagination, sorters: Sorter[], filters: Filter[]): ParameterSet {
-  const params: ParameterSet = {};
+/** The query parameters of a list read, before encoding. */
+export type ListQuery = ParameterSet;
+
+export function listParameters(pagination: Pagination, sorters: Sorter[], filters: Filter[]): ListQuery {
+  const params: ListQuery = {};
   if ((pagination.mode ?? "server") === "server") {
     params.pageIndex = pagination.current ?? 1;
     params.pageSize = pagination.pageSize ?? 10;

@@ -93,6 +93,13 @@ export function subscribeToToasts(listener: Listener): () => void {
   };
 }
 
+/** The client-wide notification state: read it, follow it, change it. */
+export const ToastStore = {
+  getState: getToastState,
+  subscribe: subscribeToToasts,
+  dispatch,
+};
+
 let counter = 0;
 function nextId(): string {
   counter = (counter + 1) % Number.MAX_SAFE_INTEGER;

@@ -1,8 +1,8 @@
 import { useSyncExternalStore } from "react";
-import { dismissToast, getToastState, subscribeToToasts, toast } from "./toast-store";
+import { dismissToast, toast, ToastStore } from "./toast-store";
 
 /** The current toasts, re-rendering the caller on every change, with `toast` and `dismiss`. */
 export function useToast() {
-  const state = useSyncExternalStore(subscribeToToasts, getToastState, getToastState);
+  const state = useSyncExternalStore(ToastStore.subscribe, ToastStore.getState, ToastStore.getState);
   return { ...state, toast, dismiss: dismissToast };
 }
