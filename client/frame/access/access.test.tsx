@@ -2,7 +2,7 @@ import { act, render, renderHook, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceBaseUrl } from "@/core/settings";
 import { fakeFetch } from "@/core/testing/fake-fetch";
-import { testFrame } from "../data/testing";
+import { testFrame } from "../testing/test-frame";
 import { CanAccess } from "./CanAccess";
 import { useCan } from "./use-can";
 

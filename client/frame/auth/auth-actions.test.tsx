@@ -4,7 +4,7 @@ import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from "rea
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { AuthResult } from "@/core/auth-types";
 import { AuthProvider } from "@/core/auth-provider";
-import { testFrame } from "../data/testing";
+import { testFrame } from "../testing/test-frame";
 import { LoginCallbackPage } from "./LoginCallbackPage";
 import { useForgotPassword } from "./use-forgot-password";
 import { useIsAuthenticated } from "./use-is-authenticated";

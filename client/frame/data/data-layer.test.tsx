@@ -5,7 +5,7 @@ import { ServiceBaseUrl } from "@/core/settings";
 import { fakeFetch, type FakeAnswer, type SentRequest } from "@/core/testing/fake-fetch";
 import { dataKeys } from "./query-keys";
 import { retryDelay } from "./query-client";
-import { testFrame } from "./testing";
+import { testFrame } from "../testing/test-frame";
 import { useCreate } from "./use-create";
 import { useCustom } from "./use-custom";
 import { useCustomMutation } from "./use-custom-mutation";

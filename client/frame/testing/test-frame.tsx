@@ -3,8 +3,8 @@ import { vi } from "vitest";
 import { AccessControlProvider } from "@/core/access-control-provider";
 import { AuthProvider } from "@/core/auth-provider";
 import { DataProvider } from "@/core/data-provider";
-import { FrameProvider, type FrameProviders } from "./FrameProvider";
-import { createFrameQueryClient } from "./query-client";
+import { FrameProvider, type FrameProviders } from "../data/FrameProvider";
+import { createFrameQueryClient } from "../data/query-client";
 
 /** The real providers, with the notifications and onError recorded. */
 export function testFrame(overrides: Partial<FrameProviders> = {}) {
