@@ -1,6 +1,8 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { BrowserRouter } from "react-router";
 import { StartingPage } from "./frame/StartingPage";
+import { DeepLinkListener } from "./core/deep-links/DeepLinkListener";
 import { WebFontUrl } from "./core/settings";
 
 // A production build may name an outside style sheet for the typeface; Inter
@@ -19,6 +21,10 @@ console.info("Tamiro client started");
 
 createRoot(container).render(
   <StrictMode>
-    <StartingPage />
+    <BrowserRouter>
+      <DeepLinkListener>
+        <StartingPage />
+      </DeepLinkListener>
+    </BrowserRouter>
   </StrictMode>,
 );

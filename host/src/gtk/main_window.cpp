@@ -13,24 +13,28 @@ namespace {
 
 struct NavigationGuard {
   std::string allowedOrigin;
+  std::function<void(const std::string& uri)> openOutside;
 };
 
 bool isAllowedMainFrameUri(const NavigationGuard& guard, const char* uri) {
   return uri == nullptr || app::isWithinOrigin(uri, guard.allowedOrigin) || g_strcmp0(uri, "about:blank") == 0;
 }
 
-// Link clicks and form submissions that would take the page elsewhere, and
-// every request for a new window, are dropped here; other frames (a captcha
-// widget's, say) may load what they need.
+// Link clicks and form submissions that would take the page elsewhere are
+// dropped, and a request for a new window goes to the outside handler; other
+// frames (a captcha widget's, say) may load what they need.
 gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
   const auto* guard = static_cast<const NavigationGuard*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;
+  }
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    guard->openOutside(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const WebKitNavigationType navigation = webkit_navigation_action_get_navigation_type(action);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const bool userNavigation =
@@ -89,7 +93,9 @@ Result<WebKitWebContext*> createWebContext(const app::AppConfig& config) {
   return context;
 }
 
-Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebContext* context) {
+Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebContext* context,
+                                    WebKitUserContentManager* content,
+                                    std::function<void(const std::string& uri)> openOutside) {
   const auto& settings = config.window;
   MainWindow main;
   main.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -105,10 +111,10 @@ Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebConte
   setWindowIcon(main.window);
 
   main.webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "is-controlled-by-automation",
+                                              "user-content-manager", content, "is-controlled-by-automation",
                                               webkit_web_context_is_automation_allowed(context), nullptr));
   applySettings(main.webView, config);
-  auto* guard = new NavigationGuard{config.allowedOrigin};
+  auto* guard = new NavigationGuard{config.allowedOrigin, std::move(openOutside)};
   g_signal_connect_data(main.webView, "decide-policy", G_CALLBACK(decidePolicy), guard, nullptr, GConnectFlags{});
   g_signal_connect_data(main.webView, "load-changed", G_CALLBACK(guardMainFrame), guard,
                         [](gpointer data, GClosure*) { delete static_cast<NavigationGuard*>(data); }, GConnectFlags{});

@@ -3,10 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "support/result.h"
+#include <functional>
 #include <string>
 
 #include "app/app_config.h"
+#include "support/result.h"
 
 namespace tamiro::gtk {
 
@@ -20,7 +21,10 @@ struct MainWindow {
 Result<WebKitWebContext*> createWebContext(const app::AppConfig& config);
 
 // Creates the main window from its settings, shows it and starts loading the
-// client. Closing it quits the event loop.
-Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebContext* context);
+// client. Closing it quits the event loop. A page's request for a new window
+// goes to `openOutside` instead.
+Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebContext* context,
+                                    WebKitUserContentManager* content,
+                                    std::function<void(const std::string& uri)> openOutside);
 
 }  // namespace tamiro::gtk

@@ -1,0 +1,86 @@
+import { act, render, screen, waitFor } from "@testing-library/react";
+import { MemoryRouter, Route, Routes, useLocation } from "react-router";
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { DeepLinkListener } from "./DeepLinkListener";
+
+// A stand-in for the host's call object: a current list and the listeners the
+// page registered, so a test can play a later launch handing over a link.
+function fakeHost(initial: string[] | null) {
+  let current = initial;
+  const callbacks = new Map<number, (value: unknown) => void>();
+  let nextId = 1;
+  const listeners: { event: string; handler: number }[] = [];
+  window.__TAMIRO_HOST__ = {
+    invoke: vi.fn(async (command: string, args: Record<string, unknown> = {}) => {
+      if (command === "plugin:deep-link|get_current") return current;
+      if (command === "plugin:event|listen") {
+        listeners.push({ event: args.event as string, handler: args.handler as number });
+        return listeners.length;
+      }
+      throw new Error(`unexpected ${command}`);
+    }),
+    transformCallback: (callback: (value: unknown) => void) => {
+      callbacks.set(nextId, callback);
+      return nextId++;
+    },
+  };
+  return {
+    listeners,
+    handOver(link: string) {
+      current = [link];
+      for (const l of listeners) callbacks.get(l.handler)?.({ event: l.event, id: 1, payload: [link] });
+    },
+  };
+}
+
+// Every history entry has its own key.
+const entries = new Set<string>();
+function Where() {
+  const location = useLocation();
+  entries.add(location.key);
+  return <p data-testid="where">{`${location.pathname}${location.search}`}</p>;
+}
+
+function renderApp() {
+  return render(
+    <MemoryRouter initialEntries={["/"]}>
+      <DeepLinkListener>
+        <Routes>
+          <Route path="*" element={<Where />} />
+        </Routes>
+      </DeepLinkListener>
+    </MemoryRouter>,
+  );
+}
+
+afterEach(() => {
+  delete window.__TAMIRO_HOST__;
+});
+
+describe("DeepLinkListener", () => {
+  it("starts on the link the launch carried, with its query", async () => {
+    fakeHost(["tamiro://login-callback?token=abc"]);
+    renderApp();
+    await waitFor(() => expect(screen.getByTestId("where")).toHaveTextContent("/login-callback?token=abc"));
+  });
+
+  it("follows links handed over later, navigating again for the same link", async () => {
+    const host = fakeHost(null);
+    renderApp();
+    await waitFor(() => expect(host.listeners).toEqual([{ event: "deep-link://new-url", handler: 1 }]));
+    expect(screen.getByTestId("where")).toHaveTextContent(/^\/$/);
+
+    const before = entries.size;
+    await act(async () => host.handOver("tamiro://projects/7"));
+    await waitFor(() => expect(screen.getByTestId("where")).toHaveTextContent("/projects/7"));
+    await act(async () => host.handOver("tamiro://projects/7"));
+    await waitFor(() => expect(entries.size).toBe(before + 2));
+  });
+
+  it("lets the client work on without a host", async () => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    renderApp();
+    await waitFor(() => expect(errors).toHaveBeenCalledTimes(2));
+    expect(screen.getByTestId("where")).toHaveTextContent(/^\/$/);
+  });
+});

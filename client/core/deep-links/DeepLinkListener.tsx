@@ -1,0 +1,52 @@
+import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useNavigate } from "react-router";
+import { getCurrentDeepLinks, listenHostEvent } from "../host-bridge";
+import { deepLinkTarget } from "./deep-link-target";
+
+export const DEEP_LINK_EVENT = "deep-link://new-url";
+
+/**
+ * Turns tamiro:// links the host receives into in-app navigation: the link
+ * this launch started with, then every link a later launch hands over. Each
+ * arrival adds a history entry, even for the same link twice. Without a host
+ * the client works on without deep links.
+ */
+export function DeepLinkListener({ children }: { children?: ReactNode }) {
+  const navigate = useNavigate();
+  // useNavigate hands out a new function after every navigation; only a new
+  // list may navigate.
+  const navigateRef = useRef(navigate);
+  navigateRef.current = navigate;
+  const [links, setLinks] = useState<string[]>([]);
+  const started = useRef(false);
+
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    // Every refresh sets a new list, so an unchanged link still navigates.
+    const refresh = async () => setLinks([...((await getCurrentDeepLinks()) ?? [])]);
+    void (async () => {
+      try {
+        if ((await getCurrentDeepLinks()) !== null) await refresh();
+      } catch (error) {
+        console.error("Reading the current deep links failed", error);
+      }
+      try {
+        await listenHostEvent(DEEP_LINK_EVENT, () => {
+          refresh().catch((error) => console.error("Reading the current deep links failed", error));
+        });
+      } catch (error) {
+        console.error("Listening for deep links failed", error);
+      }
+    })();
+  }, []);
+
+  useEffect(() => {
+    const first = links[0];
+    if (first === undefined) return;
+    const target = deepLinkTarget(first);
+    if (target !== null) navigateRef.current(target);
+  }, [links]);
+
+  return <>{children}</>;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace tamiro::bridge {
+
+// Only a mail link, a telephone link or an http(s) address may be opened with
+// the system's default handler.
+bool isOpenablePath(std::string_view path);
+
+}  // namespace tamiro::bridge
