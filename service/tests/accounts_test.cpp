@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "crypto.h"
@@ -215,6 +218,28 @@ TEST_F(Accounts, GoogleStandInHandsBackATokenOnce) {
 
   auto replay = service.send("POST", "/account/login/google/authorize", {}, form, "application/x-www-form-urlencoded");
   EXPECT_EQ(replay.status, 400);
+}
+
+TEST(Storage, AccountsAndRecordsSurviveARestart) {
+  char pattern[] = "/tmp/tamiro-service-restart-XXXXXX";
+  const std::string folder = ::mkdtemp(pattern);
+  const auto email = unique_email("persist");
+  std::string token, tenant;
+  {
+    TestService first(TestService::default_options(), folder);
+    token = first.new_user(email);
+    tenant = first.create_tenant(token, "Lasting Org");
+    first.create_project({token, tenant}, "Kept");
+  }
+  {
+    TestService second(TestService::default_options(), folder);
+    EXPECT_EQ(second.get("/account/info", {token, ""}).status, 200);
+    EXPECT_NO_THROW(second.login(email));
+    auto projects = second.get("/projects", {token, tenant});
+    ASSERT_EQ(projects.body["data"].size(), 1u);
+    EXPECT_EQ(projects.body["data"][0]["title"], "Kept");
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Captcha, LocalModeAcceptsOnlyFreshServiceTokensOnce) {

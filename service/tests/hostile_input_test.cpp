@@ -125,8 +125,13 @@ TEST_F(HostileInput, OddPathsAndIdsAreRefusedCleanly) {
     EXPECT_TRUE(reply.body.contains("message")) << path;
   }
   EXPECT_EQ(service.send("PATCH", "/projects", headers, "{}").status, 405);
+  // An encoded "/" stays inside its segment: the revoke handler itself answers.
   auto revoke = service.del("/invites/" + std::string("a%2Fb%40example.com"), headers);
   EXPECT_EQ(revoke.status, 404);
+  EXPECT_EQ(revoke.body["message"], "Invitation not found");
+  ASSERT_EQ(service.post("/invites", {{"emails", {"x+y@example.com"}}}, headers).status, 201);
+  EXPECT_EQ(service.del("/invites/x%2By%40example.com", headers).status, 200);
+  EXPECT_EQ(service.get("/invites", headers).body["totalRecords"], 0);
 }
 
 TEST_F(HostileInput, CrossOriginRulesFollowTheAllowList) {

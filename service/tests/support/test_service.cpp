@@ -22,6 +22,14 @@ Options TestService::default_options() {
 TestService::TestService(Options options) {
   char pattern[] = "/tmp/tamiro-service-test-XXXXXX";
   data_dir_ = ::mkdtemp(pattern);
+  start(std::move(options));
+}
+
+TestService::TestService(Options options, const std::string& data_dir) : data_dir_(data_dir), owns_data_dir_(false) {
+  start(std::move(options));
+}
+
+void TestService::start(Options options) {
   options.data_dir = data_dir_;
   service_ = std::make_unique<Service>(options);
   port_ = service_->bind();
@@ -33,7 +41,7 @@ TestService::~TestService() {
   service_->stop();
   thread_.join();
   service_.reset();
-  std::filesystem::remove_all(data_dir_);
+  if (owns_data_dir_) std::filesystem::remove_all(data_dir_);
 }
 
 Reply TestService::send(const std::string& method, const std::string& path, const Headers& headers,

@@ -31,6 +31,8 @@ struct Headers {
 class TestService {
  public:
   explicit TestService(Options options = default_options());
+  // Serves from an existing folder, which is left in place afterwards.
+  TestService(Options options, const std::string& data_dir);
   ~TestService();
 
   static Options default_options();
@@ -60,7 +62,10 @@ class TestService {
   static constexpr const char* kPassword = "Correct!Horse9";
 
  private:
+  void start(Options options);
+
   std::string data_dir_;
+  bool owns_data_dir_ = true;
   std::unique_ptr<Service> service_;
   std::thread thread_;
   int port_ = -1;
