@@ -129,6 +129,18 @@ TEST_F(Accounts, TwoFactorSetUpSignInAndRemoval) {
             200);
   EXPECT_EQ(service.get("/account/info", {token, ""}).body["twoFactorEnabled"], false);
   EXPECT_NO_THROW(service.login(email));
+
+  // Set up again; the recovery sentence also removes it.
+  auto again = service.get("/account/2fa/setup", {token, ""});
+  const std::string second_key = again.body["twoFactorAuthenticationKey"];
+  EXPECT_NE(second_key, key);
+  ASSERT_EQ(service.post("/account/2fa/setup", {{"oneTimePassword", current_code(second_key)}}, {token, ""}).status, 200);
+  EXPECT_EQ(service.get("/account/2fa/setup", {token, ""}).status, 409);
+  EXPECT_EQ(service.send("DELETE", "/account/2fa", {token, ""},
+                         json{{"recoverySentence", "not the sentence"}}.dump()).status, 400);
+  EXPECT_EQ(service.send("DELETE", "/account/2fa", {token, ""},
+                         json{{"recoverySentence", again.body["recoverySentence"]}}.dump()).status, 200);
+  EXPECT_EQ(service.get("/account/info", {token, ""}).body["twoFactorEnabled"], false);
 }
 
 TEST_F(Accounts, PasswordResetThroughTheOutbox) {
