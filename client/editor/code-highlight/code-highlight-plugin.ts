@@ -1,32 +1,42 @@
 import type { Node as ProseMirrorNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { AttrStep } from "@tiptap/pm/transform";
-import { Decoration, DecorationSet } from "@tiptap/pm/view";
+import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
 import { detectLanguage } from "./detect-language";
-import { highlightCode } from "./highlight-tokens";
+import { highlightCode, highlightSegmented, type HighlightToken } from "./highlight-tokens";
 import { knownLanguage } from "./languages";
+import { decoratedWindow, visibleRange, type Viewport } from "./viewport";
 
-/** Typing pause after which blocks typed into are matched against the grammars again. */
+/** Typing pause after which blocks typed into are highlighted whole and matched against the grammars again. */
 export const DETECTION_PAUSE_MS = 600;
 
-/** What is remembered per code block without a language of its own. */
+/** What is remembered per code block. */
 interface BlockMemo {
-  detected: string;
-  /** typed into since the language was last detected */
+  /** the detected grammar of a block without a language of its own */
+  detected: string | null;
+  /** typed into since it was last highlighted whole (and its language detected) */
   stale: boolean;
+  language: string;
+  /** the block's highlighting, as offsets into its text */
+  tokens: HighlightToken[];
 }
 
 interface HighlightState {
-  /** the token decorations the view draws */
+  /** the token decorations the view draws: only around the visible part of each block */
   decorations: DecorationSet;
   /** one invisible node marker per block, carrying its memo; mapped with the document */
   memos: DecorationSet;
+  /** the part of the document last seen on screen; null draws every token */
+  viewport: Viewport | null;
   pendingDetection: boolean;
 }
 
 interface HighlightMeta {
-  redetect?: boolean;
+  pause?: boolean;
+  viewport?: Viewport | null;
 }
+
+type UpdateMode = "initial" | "typed" | "pasted" | "pause" | "scrolled";
 
 export const codeHighlightKey = new PluginKey<HighlightState>("codeHighlight");
 
@@ -42,28 +52,45 @@ function memoAt(memos: DecorationSet, block: CodeBlockAt): { marker: Decoration;
   return marker ? { marker, memo: marker.spec.codeBlockMemo as BlockMemo } : null;
 }
 
-function withMemo(memos: DecorationSet, doc: ProseMirrorNode, block: CodeBlockAt, memo: BlockMemo | null): DecorationSet {
+function withMemo(memos: DecorationSet, doc: ProseMirrorNode, block: CodeBlockAt, memo: BlockMemo): DecorationSet {
   const previous = memoAt(memos, block);
-  let next = previous ? memos.remove([previous.marker]) : memos;
-  if (memo) {
-    next = next.add(doc, [Decoration.node(block.pos, block.pos + block.node.nodeSize, {}, { codeBlockMemo: memo })]);
-  }
-  return next;
+  const next = previous ? memos.remove([previous.marker]) : memos;
+  return next.add(doc, [Decoration.node(block.pos, block.pos + block.node.nodeSize, {}, { codeBlockMemo: memo })]);
 }
 
 /**
- * Replaces the token decorations of one block, keeping the decoration objects of tokens
- * that did not move, so the view only redraws what changed.
+ * Replaces the decorations of one block with those of its tokens inside the decorated window,
+ * keeping the decoration objects of tokens that did not move, so the view only redraws what
+ * changed.
  */
-function rehighlight(decorations: DecorationSet, doc: ProseMirrorNode, block: CodeBlockAt, language: string): DecorationSet {
+function redecorate(
+  decorations: DecorationSet,
+  doc: ProseMirrorNode,
+  block: CodeBlockAt,
+  memo: BlockMemo,
+  viewport: Viewport | null,
+): DecorationSet {
   const start = block.pos + 1;
   const end = block.pos + block.node.nodeSize - 1;
+  const text = block.node.textContent;
+  const [windowStart, windowEnd] = viewport
+    ? decoratedWindow(text, viewport.from - start, viewport.to - start)
+    : [0, text.length];
   const previous = new Map<string, Decoration>();
   for (const decoration of decorations.find(start, end)) {
     previous.set(`${decoration.from}:${decoration.to}:${decoration.spec.token}`, decoration);
   }
   const added: Decoration[] = [];
-  for (const token of highlightCode(language, block.node.textContent)) {
+  // The block's grammar is shown on its element (never in the HTML), for styling and checks.
+  const languageKey = `${block.pos}:${block.pos + block.node.nodeSize}:language:${memo.language}`;
+  if (previous.has(languageKey)) previous.delete(languageKey);
+  else {
+    added.push(
+      Decoration.node(block.pos, block.pos + block.node.nodeSize, { "data-highlight-language": memo.language }, { token: `language:${memo.language}` }),
+    );
+  }
+  for (const token of memo.tokens) {
+    if (token.to < windowStart || token.from > windowEnd) continue;
     const from = start + token.from;
     const to = start + token.to;
     const key = `${from}:${to}:${token.className}`;
@@ -116,41 +143,40 @@ function hasStaleMemo(memos: DecorationSet, doc: ProseMirrorNode): boolean {
   return memos.find(0, doc.content.size, (spec) => spec.codeBlockMemo?.stale === true).length > 0;
 }
 
+function sameViewport(a: Viewport | null, b: Viewport | null): boolean {
+  return a === b || (a !== null && b !== null && a.from === b.from && a.to === b.to);
+}
+
+/** Brings one block's memo up to date for a change of the given kind. */
+function nextMemo(block: CodeBlockAt, memo: BlockMemo | null, mode: UpdateMode): BlockMemo {
+  const text = block.node.textContent;
+  const own = knownLanguage(block.node.attrs.language);
+  let detected = own ? null : (memo?.detected ?? null);
+  if (!own && (detected === null || mode === "pasted" || mode === "pause")) detected = detectLanguage(text);
+  const language = own ?? detected ?? "plaintext";
+  const whole = mode !== "typed";
+  return { detected, stale: !whole, language, tokens: whole ? highlightCode(language, text) : highlightSegmented(language, text) };
+}
+
 /**
  * Highlights code blocks as display-only decorations. Only blocks a transaction touched are
- * highlighted again; a block without a language of its own gets one by detection when it first
- * appears, when text is pasted into it, and after a typing pause, never on every keystroke.
+ * highlighted again, while typing only the segments that changed; after a typing pause the
+ * blocks typed into are highlighted whole. A block without a language of its own gets one by
+ * detection when it first appears, when text is pasted into it and after a typing pause, never
+ * on every keystroke. Only the lines around the visible part of a block carry decorations, so
+ * a long block costs the view no more than a short one.
  */
 export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
-  const update = (
-    state: HighlightState,
-    doc: ProseMirrorNode,
-    blocks: CodeBlockAt[],
-    mode: "changed" | "pasted" | "redetect",
-  ): HighlightState => {
+  const update = (state: HighlightState, doc: ProseMirrorNode, blocks: CodeBlockAt[], mode: UpdateMode): HighlightState => {
     let { decorations, memos } = state;
     for (const block of blocks) {
-      const own = knownLanguage(block.node.attrs.language);
-      if (own) {
-        if (mode !== "redetect") decorations = rehighlight(decorations, doc, block, own);
-        if (memoAt(memos, block)) memos = withMemo(memos, doc, block, null);
-        continue;
-      }
       const memo = memoAt(memos, block)?.memo ?? null;
-      let next: BlockMemo;
-      if (!memo || mode === "pasted" || (mode === "redetect" && memo.stale)) {
-        next = { detected: detectLanguage(block.node.textContent), stale: false };
-      } else {
-        next = { detected: memo.detected, stale: mode === "changed" ? true : memo.stale };
-      }
-      if (mode !== "redetect" || !memo || next.detected !== memo.detected) {
-        decorations = rehighlight(decorations, doc, block, next.detected);
-      }
-      if (!memo || memo.detected !== next.detected || memo.stale !== next.stale) {
-        memos = withMemo(memos, doc, block, next);
-      }
+      if (mode === "pause" && !memo?.stale) continue;
+      const next = mode === "scrolled" && memo ? memo : nextMemo(block, memo, mode);
+      decorations = redecorate(decorations, doc, block, next, state.viewport);
+      if (next !== memo) memos = withMemo(memos, doc, block, next);
     }
-    return { decorations, memos, pendingDetection: hasStaleMemo(memos, doc) };
+    return { ...state, decorations, memos, pendingDetection: hasStaleMemo(memos, doc) };
   };
 
   return new Plugin<HighlightState>({
@@ -158,35 +184,61 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
     state: {
       init: (_config, { doc }) =>
         update(
-          { decorations: DecorationSet.empty, memos: DecorationSet.empty, pendingDetection: false },
+          // Until the view is measured, the top of the document counts as visible.
+          { decorations: DecorationSet.empty, memos: DecorationSet.empty, viewport: { from: 0, to: 0 }, pendingDetection: false },
           doc,
           allCodeBlocks(doc, typeName),
-          "changed",
+          "initial",
         ),
       apply: (tr, state, _oldState, newState: EditorState) => {
         const meta = tr.getMeta(codeHighlightKey) as HighlightMeta | undefined;
-        if (!tr.docChanged && !meta?.redetect) return state;
-        const mapped: HighlightState = {
-          decorations: state.decorations.map(tr.mapping, tr.doc),
-          memos: state.memos.map(tr.mapping, tr.doc),
-          pendingDetection: state.pendingDetection,
-        };
-        let next = mapped;
+        if (!tr.docChanged && !meta) return state;
+        let next: HighlightState = tr.docChanged
+          ? {
+              decorations: state.decorations.map(tr.mapping, tr.doc),
+              memos: state.memos.map(tr.mapping, tr.doc),
+              viewport: state.viewport && { from: tr.mapping.map(state.viewport.from), to: tr.mapping.map(state.viewport.to) },
+              pendingDetection: state.pendingDetection,
+            }
+          : state;
         if (tr.docChanged) {
           const pasted = tr.getMeta("uiEvent") === "paste" || tr.getMeta("paste") === true;
-          next = update(next, newState.doc, touchedCodeBlocks(tr, typeName), pasted ? "pasted" : "changed");
+          next = update(next, newState.doc, touchedCodeBlocks(tr, typeName), pasted ? "pasted" : "typed");
         }
-        if (meta?.redetect) next = update(next, newState.doc, allCodeBlocks(newState.doc, typeName), "redetect");
+        if (meta?.viewport !== undefined && !sameViewport(meta.viewport, next.viewport)) {
+          next = update({ ...next, viewport: meta.viewport }, newState.doc, allCodeBlocks(newState.doc, typeName), "scrolled");
+        }
+        if (meta?.pause) next = update(next, newState.doc, allCodeBlocks(newState.doc, typeName), "pause");
         return next;
       },
     },
     props: {
       decorations: (state) => codeHighlightKey.getState(state)?.decorations,
     },
-    view: () => {
+    view: (editorView: EditorView) => {
       let timer: ReturnType<typeof setTimeout> | undefined;
+      let frame = 0;
+      const dispatchMeta = (meta: HighlightMeta) => {
+        if (editorView.isDestroyed) return;
+        editorView.dispatch(editorView.state.tr.setMeta(codeHighlightKey, meta).setMeta("addToHistory", false));
+      };
+      const measure = () => {
+        frame = 0;
+        const state = codeHighlightKey.getState(editorView.state);
+        if (!state || editorView.isDestroyed || state.memos.find().length === 0) return;
+        // Off screen (or not measurable) the last window stays: nothing there needs drawing now.
+        const visible = visibleRange(editorView);
+        if (visible && !sameViewport(visible, state.viewport)) dispatchMeta({ viewport: visible });
+      };
+      const schedule = () => {
+        if (frame === 0) frame = requestAnimationFrame(measure);
+      };
+      document.addEventListener("scroll", schedule, { capture: true, passive: true });
+      window.addEventListener("resize", schedule);
+      schedule();
       return {
         update: (view, previous) => {
+          if (previous.doc !== view.state.doc && codeHighlightKey.getState(previous)?.memos.find().length === 0) schedule();
           const state = codeHighlightKey.getState(view.state);
           if (previous.doc === view.state.doc && timer !== undefined) return;
           clearTimeout(timer);
@@ -194,11 +246,15 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
           if (!state?.pendingDetection) return;
           timer = setTimeout(() => {
             timer = undefined;
-            if (view.isDestroyed) return;
-            view.dispatch(view.state.tr.setMeta(codeHighlightKey, { redetect: true } satisfies HighlightMeta).setMeta("addToHistory", false));
+            dispatchMeta({ pause: true });
           }, DETECTION_PAUSE_MS);
         },
-        destroy: () => clearTimeout(timer),
+        destroy: () => {
+          clearTimeout(timer);
+          cancelAnimationFrame(frame);
+          document.removeEventListener("scroll", schedule, { capture: true });
+          window.removeEventListener("resize", schedule);
+        },
       };
     },
   });

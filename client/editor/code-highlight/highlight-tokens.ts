@@ -34,3 +34,60 @@ export function highlightCode(language: string, code: string): HighlightToken[] 
   if (language === "plaintext" || code === "") return [];
   return tokensOf(lowlight.highlight(language, code));
 }
+
+/** Segments are at least this long, so most constructs stay whole inside one. */
+const MIN_SEGMENT_LINES = 20;
+const SEGMENT_CACHE_LIMIT = 4000;
+const segmentCache = new Map<string, HighlightToken[]>();
+
+/**
+ * Offsets where a block's text is cut for typing-time highlighting: before a line that starts
+ * at the left margin with something other than a closing bracket, once the segment holds
+ * enough lines. Such lines nearly always start a new top-level construct.
+ */
+export function segmentStarts(code: string): number[] {
+  const starts = [0];
+  let lineStart = 0;
+  let linesInSegment = 0;
+  while (lineStart <= code.length) {
+    const lineEnd = code.indexOf("\n", lineStart);
+    const end = lineEnd === -1 ? code.length : lineEnd;
+    if (linesInSegment >= MIN_SEGMENT_LINES && lineStart < end && /[^\s})\]]/.test(code[lineStart] ?? "")) {
+      starts.push(lineStart);
+      linesInSegment = 0;
+    }
+    linesInSegment += 1;
+    if (lineEnd === -1) break;
+    lineStart = lineEnd + 1;
+  }
+  return starts;
+}
+
+/**
+ * Highlighting while typing: each segment is highlighted on its own and remembered by its
+ * text, so a keystroke costs one segment. A construct spanning segments may be drawn a little
+ * off until the whole block is highlighted again after a typing pause.
+ */
+export function highlightSegmented(language: string, code: string): HighlightToken[] {
+  if (language === "plaintext" || code === "") return [];
+  const starts = segmentStarts(code);
+  const out: HighlightToken[] = [];
+  starts.forEach((start, index) => {
+    const end = starts[index + 1] ?? code.length;
+    const text = code.slice(start, end);
+    const key = `${language}\u0000${text}`;
+    let tokens = segmentCache.get(key);
+    if (tokens) {
+      segmentCache.delete(key);
+    } else {
+      tokens = highlightCode(language, text);
+      if (segmentCache.size >= SEGMENT_CACHE_LIMIT) {
+        const oldest = segmentCache.keys().next().value;
+        if (oldest !== undefined) segmentCache.delete(oldest);
+      }
+    }
+    segmentCache.set(key, tokens);
+    for (const token of tokens) out.push({ from: token.from + start, to: token.to + start, className: token.className });
+  });
+  return out;
+}

@@ -1,4 +1,4 @@
-import { useState } from "react";
+import { useRef, useState } from "react";
 import type { EditorNotification } from "../editor-notify";
 import { LazyRichTextEditor } from "../LazyRichTextEditor";
 import type { HarnessConfig } from "./harness-config";
@@ -11,6 +11,8 @@ export function EditorHarness({ config }: { config: HarnessConfig }) {
   const [value, setValue] = useState<string | null>(null);
   const [blurs, setBlurs] = useState(0);
   const [notifications, setNotifications] = useState<EditorNotification[]>([]);
+  const quietValue = useRef("");
+  const onChange = config.quiet ? (next: string) => void (quietValue.current = next) : setValue;
   const notify = (notification: EditorNotification) => setNotifications((list) => [...list, notification]);
 
   return (
@@ -20,7 +22,7 @@ export function EditorHarness({ config }: { config: HarnessConfig }) {
           <h2 className="text-sm font-semibold">Editable</h2>
           <LazyRichTextEditor
             value={config.value}
-            onChange={setValue}
+            onChange={onChange}
             onBlur={() => setBlurs((count) => count + 1)}
             editable
             autofocus

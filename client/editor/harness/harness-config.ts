@@ -1,6 +1,6 @@
 /**
  * What the test harness mounts. Tests set it through the query string (`value`, `readOnlyValue`,
- * `theme`, `only`) or, for values too large for an address, as `window.__editorHarness` before
+ * `theme`, `only`, `quiet`) or, for values too large for an address, as `window.__editorHarness` before
  * the page's scripts run.
  */
 export interface HarnessConfig {
@@ -8,6 +8,8 @@ export interface HarnessConfig {
   readOnlyValue: string;
   theme: "light" | "dark";
   only: "both" | "editable" | "readonly";
+  /** keep the handed-out value without drawing it (the benchmark types into huge documents) */
+  quiet: boolean;
 }
 
 declare global {
@@ -25,5 +27,6 @@ export function harnessConfig(): HarnessConfig {
     readOnlyValue: preset.readOnlyValue ?? params.get("readOnlyValue") ?? params.get("value") ?? "",
     theme: (preset.theme ?? params.get("theme")) === "dark" ? "dark" : "light",
     only: only === "editable" || only === "readonly" ? only : "both",
+    quiet: preset.quiet ?? params.has("quiet"),
   };
 }
