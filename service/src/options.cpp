@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <charconv>
 
@@ -74,9 +75,15 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
       o.dev = true;
       continue;
     }
+    static const std::vector<std::string> kValued = {"--bind", "--port", "--data", "--public-url",
+                                                     "--allow-origin", "--captcha", "--token-lifetime-days",
+                                                     "--password-cost", "--threads"};
+    if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
+      parsed.error = name.rfind("--", 0) == 0 ? "unknown option: " + name : "unexpected argument: " + name;
+      return parsed;
+    }
     if (i + 1 >= args.size()) {
-      parsed.error = name.rfind("--", 0) == 0 ? "option " + name + " needs a value or is unknown"
-                                               : "unexpected argument: " + name;
+      parsed.error = "option " + name + " needs a value";
       return parsed;
     }
     const std::string& value = args[++i];

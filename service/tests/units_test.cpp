@@ -2,6 +2,7 @@
 
 #include "crypto.h"
 #include "list_query.h"
+#include "options.h"
 #include "permissions.h"
 #include "totp.h"
 #include "validation.h"
@@ -96,6 +97,36 @@ TEST(ListQueryPlan, BindsValuesAndNeverSplicesThem) {
   EXPECT_EQ(plan.conditions.find("DROP"), std::string::npos);
   EXPECT_EQ(plan.values.size(), 2u);
   EXPECT_EQ(plan.order_by, "x.created_at DESC, x.id DESC");
+}
+
+}  // namespace
+}  // namespace tamiro
+
+namespace tamiro {
+namespace {
+
+TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
+  auto parsed = parse_options({"--port", "0", "--dev", "--allow-origin", "http://a.test", "--allow-origin",
+                               "http://b.test", "--captcha", "off", "--public-url", "http://x.test/"});
+  ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+  EXPECT_EQ(parsed.options.port, 0);
+  EXPECT_TRUE(parsed.options.dev);
+  EXPECT_EQ(parsed.options.allowed_origins, (std::vector<std::string>{"http://a.test", "http://b.test"}));
+  EXPECT_EQ(parsed.options.captcha, CaptchaMode::Off);
+  EXPECT_EQ(parsed.options.public_url, "http://x.test");
+
+  auto defaults = parse_options({});
+  EXPECT_EQ(defaults.options.port, 5080);
+  EXPECT_EQ(defaults.options.bind, "127.0.0.1");
+  EXPECT_EQ(defaults.options.allowed_origins, default_allowed_origins());
+  EXPECT_EQ(defaults.options.password_cost, PasswordCost::Interactive);
+  EXPECT_EQ(effective_public_url(defaults.options, 5080), "http://127.0.0.1:5080");
+
+  for (const auto& bad : std::vector<std::vector<std::string>>{
+           {"--port", "70000"}, {"--port"}, {"--captcha", "maybe"}, {"--bogus"}, {"stray"}, {"--threads", "0"}}) {
+    EXPECT_FALSE(parse_options(bad).error.empty()) << bad[0];
+  }
+  EXPECT_TRUE(parse_options({"--help"}).show_help);
 }
 
 }  // namespace
