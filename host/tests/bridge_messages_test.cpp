@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bridge/command_router.h"
+#include "bridge/instance_message.h"
+#include "bridge/page_request.h"
+
+namespace tamiro::bridge {
+namespace {
+
+using nlohmann::json;
+
+TEST(InstanceMessage, RoundTripsAndRefusesEverythingElse) {
+  const InstanceMessage message{"/home/u", {"/usr/bin/tamiro", "tamiro://projects/7", ""}};
+  const auto bytes = encodeInstanceMessage(message);
+  ASSERT_TRUE(bytes);
+  const auto decoded = decodeInstanceMessage(*bytes);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->workingDirectory, "/home/u");
+  EXPECT_EQ(decoded->arguments, message.arguments);
+
+  for (std::size_t cut = 0; cut < bytes->size(); ++cut) {
+    EXPECT_FALSE(decodeInstanceMessage(std::span(bytes->data(), cut))) << "truncated at " << cut;
+  }
+  auto trailing = *bytes;
+  trailing.push_back(0);
+  EXPECT_FALSE(decodeInstanceMessage(trailing));
+  auto wrongMagic = *bytes;
+  wrongMagic[0] = 'X';
+  EXPECT_FALSE(decodeInstanceMessage(wrongMagic));
+  auto hugeLength = *bytes;
+  hugeLength[9] = 0xff;  // first text's length claims far more than is there
+  hugeLength[12] = 0x7f;
+  EXPECT_FALSE(decodeInstanceMessage(hugeLength));
+  auto hugeCount = *bytes;
+  hugeCount[8] = 0x7f;
+  EXPECT_FALSE(decodeInstanceMessage(hugeCount));
+
+  EXPECT_FALSE(encodeInstanceMessage({"", std::vector<std::string>(kMaxInstanceArguments + 1, "a")}));
+  EXPECT_FALSE(encodeInstanceMessage({"", {std::string(kMaxInstanceMessageBytes, 'a')}}));
+  const std::vector<std::uint8_t> oversized(kMaxInstanceMessageBytes + 1, 0);
+  EXPECT_FALSE(decodeInstanceMessage(oversized));
+}
+
+TEST(PageRequest, DecodesCommandsAndRefusesMalformedText) {
+  const auto ok = decodePageRequest(R"({"cmd":"plugin:shell|open","args":{"path":"https://x.y"}})");
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_EQ(ok->command, "plugin:shell|open");
+  EXPECT_EQ(ok->args["path"], "https://x.y");
+  const auto noArgs = decodePageRequest(R"({"cmd":"plugin:app|name"})");
+  ASSERT_TRUE(noArgs);
+  EXPECT_TRUE(noArgs->args.is_object());
+
+  for (const std::string& bad : std::vector<std::string>{"", "{", "[]", "null", "\"text\"", R"({"cmd":5})", R"({"cmd":""})",
+                                R"({"args":{}})", R"({"cmd":"x","args":[1]})", R"({"cmd":"x","args":"a"})",
+                                R"({"cmd":"x"} trailing)", std::string(kMaxPageRequestBytes + 1, ' '),
+                                std::string(100000, '[')}) {
+    EXPECT_FALSE(decodePageRequest(bad)) << bad.substr(0, 40);
+  }
+}
+
+class CommandRouterTest : public ::testing::Test {
+ protected:
+  EventHub events;
+  DeepLinkState links;
+  std::vector<std::string> opened;
+  std::vector<std::pair<std::int64_t, json>> delivered;
+  HostServices services{events,
+                        links,
+                        "Tamiro",
+                        "0.1.0",
+                        [this](const std::string& uri) -> Result<void> {
+                          opened.push_back(uri);
+                          return {};
+                        },
+                        [] {
+                          WindowFacts facts;
+                          facts.title = "Tamiro";
+                          facts.innerWidth = 940;
+                          facts.innerHeight = 600;
+                          return facts;
+                        },
+                        [this](const std::vector<EventDelivery>& deliveries, const std::string& event,
+                               const json& payload) {
+                          for (const auto& d : deliveries) {
+                            delivered.emplace_back(d.handler, json{{"event", event}, {"id", d.eventId}, {"payload", payload}});
+                          }
+                        }};
+
+  Result<json> call(const std::string& command, json args = json::object()) {
+    return routeCommand({command, std::move(args)}, services);
+  }
+};
+
+TEST_F(CommandRouterTest, RefusesCommandsOutsideTheGrantNamingThem) {
+  for (const char* command : {"plugin:shell|execute", "plugin:deep-link|register", "plugin:fs|read"}) {
+    const auto answer = call(command, {{"program", "sh"}});
+    ASSERT_FALSE(answer);
+    EXPECT_NE(answer.error().find(command), std::string::npos) << answer.error();
+  }
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(CommandRouterTest, AnswersGrantedCommandsItDoesNotOfferAsNotAvailable) {
+  const auto answer = call("plugin:tray|new");
+  ASSERT_FALSE(answer);
+  EXPECT_NE(answer.error().find("not available"), std::string::npos);
+}
+
+TEST_F(CommandRouterTest, ReadsDeepLinksAndAppFacts) {
+  EXPECT_EQ(*call("plugin:deep-link|get_current"), json(nullptr));
+  links.replace("tamiro://projects/7");
+  EXPECT_EQ(*call("plugin:deep-link|get_current"), json::array({"tamiro://projects/7"}));
+  EXPECT_EQ(*call("plugin:app|name"), "Tamiro");
+  EXPECT_EQ(*call("plugin:app|version"), "0.1.0");
+  EXPECT_EQ(*call("plugin:window|title"), "Tamiro");
+  EXPECT_EQ(*call("plugin:window|inner_size"), (json{{"width", 940}, {"height", 600}}));
+  EXPECT_FALSE(call("plugin:window|title", {{"label", "other"}}));
+}
+
+TEST_F(CommandRouterTest, OpensOnlyAllowedAddressesAndNeverWithANamedProgram) {
+  EXPECT_TRUE(call("plugin:shell|open", {{"path", "https://example.com/a"}}));
+  EXPECT_TRUE(call("plugin:shell|open", {{"path", "mailto:someone"}}));
+  EXPECT_FALSE(call("plugin:shell|open", {{"path", "file:///etc/passwd"}}));
+  EXPECT_FALSE(call("plugin:shell|open", {{"path", "javascript:alert(1)"}}));
+  EXPECT_FALSE(call("plugin:shell|open", {{"path", "https://example.com"}, {"with", "/bin/sh"}}));
+  EXPECT_FALSE(call("plugin:shell|open", {{"path", 5}}));
+  EXPECT_FALSE(call("plugin:shell|open"));
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/a", "mailto:someone"}));
+}
+
+TEST_F(CommandRouterTest, ListensEmitsAndUnlistensWithCheckedArguments) {
+  const auto id = call("plugin:event|listen", {{"event", "deep-link://new-url"}, {"target", {{"kind", "Any"}}}, {"handler", 7}});
+  ASSERT_TRUE(id) << id.error();
+  const auto labelled = call("plugin:event|listen",
+                             {{"event", "x"}, {"target", {{"kind", "AnyLabel"}, {"label", "main"}}}, {"handler", 8}});
+  ASSERT_TRUE(labelled);
+
+  ASSERT_TRUE(call("plugin:event|emit", {{"event", "deep-link://new-url"}, {"payload", {"a"}}}));
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered[0].first, 7);
+  EXPECT_EQ(delivered[0].second, (json{{"event", "deep-link://new-url"}, {"id", *id}, {"payload", {"a"}}}));
+
+  ASSERT_TRUE(call("plugin:event|emit_to", {{"event", "x"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}}));
+  EXPECT_EQ(delivered.size(), 1u);
+  ASSERT_TRUE(call("plugin:event|emit_to", {{"event", "x"}, {"target", {{"kind", "AnyLabel"}, {"label", "main"}}}}));
+  EXPECT_EQ(delivered.size(), 2u);
+
+  ASSERT_TRUE(call("plugin:event|unlisten", {{"event", "deep-link://new-url"}, {"eventId", *id}}));
+  ASSERT_TRUE(call("plugin:event|emit", {{"event", "deep-link://new-url"}}));
+  EXPECT_EQ(delivered.size(), 2u);
+
+  const json badListens[] = {
+      json::object(),
+      {{"event", "e"}, {"handler", -1}},
+      {{"event", "e"}, {"handler", 1.5}},
+      {{"event", "e"}, {"handler", "1"}},
+      {{"event", ""}, {"handler", 1}},
+      {{"event", "bad name!"}, {"handler", 1}},
+      {{"event", "e"}, {"handler", 1}, {"target", {{"kind", "Nobody"}}}},
+      {{"event", "e"}, {"handler", 1}, {"target", {{"kind", "AnyLabel"}}}},
+      {{"event", "e"}, {"handler", 1}, {"target", "main"}},
+      {{"event", "e"}, {"handler", 9007199254740993LL}},
+  };
+  for (const auto& args : badListens) EXPECT_FALSE(call("plugin:event|listen", args)) << args.dump();
+  EXPECT_FALSE(call("plugin:event|unlisten", {{"event", "e"}, {"eventId", "1"}}));
+  EXPECT_EQ(events.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tamiro::bridge
