@@ -1,4 +1,4 @@
-import { mkdtempSync } from "node:fs";
+import { mkdirSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
@@ -10,6 +10,8 @@ export const automationHostBinary = join(buildDir, "host/tamiro-automation");
 /** A fresh home for one test's user: its own data, cache and runtime folders. */
 export function freshUserEnvironment(display: string): NodeJS.ProcessEnv {
   const home = mkdtempSync(join(tmpdir(), "tamiro-host-"));
+  const runtime = join(home, "runtime");
+  mkdirSync(runtime, { mode: 0o700 });
   return {
     PATH: process.env.PATH,
     DISPLAY: display,
@@ -17,6 +19,7 @@ export function freshUserEnvironment(display: string): NodeJS.ProcessEnv {
     XDG_DATA_HOME: join(home, ".local/share"),
     XDG_CONFIG_HOME: join(home, ".config"),
     XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_RUNTIME_DIR: runtime,
     LANG: "C.UTF-8",
   };
 }

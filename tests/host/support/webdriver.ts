@@ -1,9 +1,11 @@
 import type { ChildProcess } from "node:child_process";
-import { freePort, startProcess, stopProcess, waitFor } from "./processes";
+import { collectOutput, freePort, startProcess, stopProcess, waitFor } from "./processes";
 
 export interface HostSession {
   execute<T>(script: string, ...args: unknown[]): Promise<T>;
   url(): Promise<string>;
+  /** What the host (started by the driver) has written so far. */
+  output(): string;
   end(): Promise<void>;
 }
 
@@ -14,6 +16,7 @@ export interface HostSession {
 export async function startHostSession(binary: string, env: NodeJS.ProcessEnv, args: string[] = []): Promise<HostSession> {
   const port = await freePort();
   const driver: ChildProcess = startProcess("WebKitWebDriver", [`--port=${port}`], { env });
+  const output = collectOutput(driver);
   const base = `http://127.0.0.1:${port}`;
   await waitFor("WebKitWebDriver", async () => ((await fetch(`${base}/status`)).ok ? true : undefined));
 
@@ -46,6 +49,7 @@ export async function startHostSession(binary: string, env: NodeJS.ProcessEnv, a
         return outcome.ok as T;
       })),
     url: async () => (await call("GET", `${session}/url`)) as string,
+    output: () => output.text(),
     end: async () => {
       await call("DELETE", session).catch(() => undefined);
       await stopProcess(driver);

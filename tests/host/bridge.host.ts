@@ -1,0 +1,191 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { copyFileSync, existsSync, mkdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { spawnSync } from "node:child_process";
+import { startXvfb, windowGeometry, x11, type VirtualDisplay } from "./support/xvfb";
+import { collectOutput, startProcess, stopProcess, waitFor } from "./support/processes";
+import { automationHostBinary, freshUserEnvironment, hostBinary } from "./support/paths";
+import { startHostSession, type HostSession } from "./support/webdriver";
+import { installRecordingHandler } from "./support/recording-handler";
+
+let screen: VirtualDisplay;
+beforeAll(async () => {
+  screen = await startXvfb();
+});
+afterAll(async () => {
+  await screen?.stop();
+});
+
+const invoke = (session: HostSession, command: string, args: Record<string, unknown> = {}) =>
+  session.execute<unknown>(
+    `try { return { ok: await window.__TAMIRO_HOST__.invoke(arguments[0], arguments[1]) }; }
+     catch (error) { return { error: String(error) }; }`,
+    command,
+    args,
+  );
+
+async function pageLoaded(session: HostSession) {
+  await waitFor("the client", async () =>
+    (await session.execute<boolean>("return document.getElementById('root')?.childElementCount > 0")) ? true : undefined,
+  );
+}
+
+/** A later launch of the program with these arguments; resolves with its exit code. */
+function launchAgain(env: NodeJS.ProcessEnv, args: string[]): { status: number | null; output: string } {
+  const result = spawnSync(automationHostBinary, args, { env, timeout: 20_000, encoding: "utf8" });
+  return { status: result.status, output: `${result.stdout}${result.stderr}` };
+}
+
+describe("the page's call channel", () => {
+  it("offers a frozen call object that answers granted commands and refuses the rest", async () => {
+    const session = await startHostSession(automationHostBinary, freshUserEnvironment(screen.display));
+    try {
+      await pageLoaded(session);
+      expect(await session.execute("return Object.isFrozen(window.__TAMIRO_HOST__)")).toBe(true);
+      expect(
+        await session.execute("window.__TAMIRO_HOST__ = null; return typeof window.__TAMIRO_HOST__.invoke"),
+      ).toBe("function");
+      expect(await invoke(session, "plugin:deep-link|get_current")).toEqual({ ok: null });
+      expect(await invoke(session, "plugin:app|name")).toEqual({ ok: "Tamiro" });
+      expect(await invoke(session, "plugin:window|title")).toEqual({ ok: "Tamiro" });
+
+      const refused = (await invoke(session, "plugin:shell|execute", { program: "sh", args: ["-c", "id"] })) as {
+        error: string;
+      };
+      expect(refused.error).toContain("plugin:shell|execute");
+      const register = (await invoke(session, "plugin:deep-link|register", { protocol: "evil" })) as { error: string };
+      expect(register.error).toContain("plugin:deep-link|register");
+      expect(await invoke(session, "plugin:tray|new")).toEqual({ error: expect.stringContaining("not available") });
+      expect(await invoke(session, "plugin:event|listen", { event: "x", handler: "not a number" })).toEqual({
+        error: expect.stringContaining("invalid arguments"),
+      });
+    } finally {
+      await session.end();
+    }
+  });
+
+  it("opens only allowed outside addresses, and _blank web links, with the default handler", async () => {
+    const env = freshUserEnvironment(screen.display);
+    const handler = installRecordingHandler(env);
+    const session = await startHostSession(automationHostBinary, env);
+    try {
+      await pageLoaded(session);
+      expect(await invoke(session, "plugin:shell|open", { path: "https://example.com/docs" })).toEqual({ ok: null });
+      expect(await invoke(session, "plugin:shell|open", { path: "mailto:someone" })).toEqual({ ok: null });
+      for (const path of ["file:///etc/passwd", "javascript:alert(1)", "https://"]) {
+        expect(await invoke(session, "plugin:shell|open", { path })).toEqual({ error: expect.any(String) });
+      }
+      await session.execute(`
+        const link = document.createElement("a");
+        link.href = "https://example.com/blank";
+        link.target = "_blank";
+        link.innerHTML = "<span id='inside'>open</span>";
+        document.body.append(link);
+        document.getElementById("inside").click();`);
+      await waitFor("three openings", async () => (handler.opened().length >= 3 ? true : undefined));
+      expect(handler.opened().sort()).toEqual(["https://example.com/blank", "https://example.com/docs", "mailto:someone"]);
+      expect(await session.url()).toBe("tamiro-app://localhost/");
+    } finally {
+      await session.end();
+    }
+  });
+});
+
+describe("deep links and one instance per user", () => {
+  it("hands a later launch's link to the running window, which follows it every time", async () => {
+    const env = freshUserEnvironment(screen.display);
+    const session = await startHostSession(automationHostBinary, env);
+    try {
+      await pageLoaded(session);
+      const historyBefore = await session.execute<number>("return history.length");
+
+      const second = launchAgain(env, ["tamiro://projects/7"]);
+      expect(second.status).toBe(0);
+      await waitFor("the page to follow the link", async () =>
+        (await session.url()).endsWith("/projects/7") ? true : undefined,
+      );
+      expect(await invoke(session, "plugin:deep-link|get_current")).toEqual({ ok: ["tamiro://projects/7"] });
+
+      expect(launchAgain(env, ["tamiro://projects/7"]).status).toBe(0);
+      await waitFor("a second history entry", async () =>
+        (await session.execute<number>("return history.length")) === historyBefore + 2 ? true : undefined,
+      );
+
+      // Not a deep link: recorded nowhere, the page stays.
+      expect(launchAgain(env, ["tamiro://projects/9", "--extra"]).status).toBe(0);
+      expect(launchAgain(env, []).status).toBe(0);
+      await waitFor("the diagnostic lines", async () =>
+        session.output().split("a new app instance was opened with").length - 1 >= 4 ? true : undefined,
+      );
+      expect(session.output()).toContain(
+        `a new app instance was opened with ["${automationHostBinary}", "tamiro://projects/7"] and the deep link event was already triggered`,
+      );
+      expect(await session.url()).toMatch(/\/projects\/7$/);
+    } finally {
+      await session.end();
+    }
+  });
+
+  it("starts a first launch on the address of its deep link, query included", async () => {
+    const session = await startHostSession(automationHostBinary, freshUserEnvironment(screen.display), [
+      "tamiro://login-callback?token=abc.def-123",
+    ]);
+    try {
+      const where = await waitFor("the deep link's address", async () => {
+        const url = await session.url();
+        return url.includes("/login-callback") ? url : undefined;
+      });
+      expect(where).toBe("tamiro-app://localhost/login-callback?token=abc.def-123");
+    } finally {
+      await session.end();
+    }
+  });
+
+  it("keeps one window: a second launch exits at once, a crashed first instance is replaced", async () => {
+    const env = freshUserEnvironment(screen.display);
+    const first = startProcess(hostBinary, [], { env });
+    try {
+      await waitFor("the first window", () => windowGeometry(screen.display, "Tamiro"));
+      const second = spawnSync(hostBinary, [], { env, timeout: 20_000 });
+      expect(second.status).toBe(0);
+      const windows = (await x11(screen.display, "xdotool", ["search", "--onlyvisible", "--name", "^Tamiro$"]))
+        .trim()
+        .split("\n");
+      expect(windows).toHaveLength(1);
+    } finally {
+      await stopProcess(first, "SIGKILL");
+    }
+
+    const replacement = startProcess(hostBinary, [], { env });
+    const output = collectOutput(replacement);
+    try {
+      await waitFor("the replacement window", () => windowGeometry(screen.display, "Tamiro"));
+      expect(replacement.exitCode).toBeNull();
+    } finally {
+      await stopProcess(replacement);
+    }
+    expect(output.text()).not.toContain("error occurred");
+  });
+
+  it("registers the scheme for the executable's current path at every start", async () => {
+    const env = freshUserEnvironment(screen.display);
+    const entry = join(env.XDG_DATA_HOME!, "applications/app.tamiro.io.desktop");
+    for (const place of ["first place", "moved"]) {
+      const folder = join(env.HOME!, place);
+      mkdirSync(folder, { recursive: true });
+      const binary = join(folder, "tamiro");
+      copyFileSync(hostBinary, binary);
+      spawnSync("chmod", ["755", binary]);
+      const host = startProcess(binary, [], { env });
+      try {
+        await waitFor("the desktop entry", async () =>
+          existsSync(entry) && readFileSync(entry, "utf8").includes(`Exec="${binary}" %u`) ? true : undefined,
+        );
+      } finally {
+        await stopProcess(host);
+      }
+    }
+    const query = spawnSync("xdg-mime", ["query", "default", "x-scheme-handler/tamiro"], { env, encoding: "utf8" });
+    expect(query.stdout.trim()).toBe("app.tamiro.io.desktop");
+  });
+});
