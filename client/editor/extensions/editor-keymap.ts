@@ -1,4 +1,11 @@
-import { Extension } from "@tiptap/core";
+import { Extension, type Editor } from "@tiptap/core";
+
+/** "```lang" or "~~~" typed at the start of a block: Enter belongs to the code block rule. */
+function atCodeFence(editor: Editor): boolean {
+  const { $from, empty } = editor.state.selection;
+  if (!empty || $from.parent.type.name !== "paragraph") return false;
+  return /^(```|~~~)([a-z]+)?$/.test($from.parent.textBetween(0, $from.parentOffset));
+}
 
 /**
  * Shortcuts of the editor beyond those of the node and mark extensions. Enter is taken over so
@@ -18,7 +25,7 @@ export const EditorKeymap = Extension.create({
         return this.editor.commands.setTextSelection(selection.to);
       },
       Enter: () => {
-        if (this.editor.isActive("codeBlock")) return false;
+        if (this.editor.isActive("codeBlock") || atCodeFence(this.editor)) return false;
         const handled = this.editor.commands.first(({ commands }) => [
           () => commands.splitListItem("listItem"),
           () => commands.createParagraphNear(),

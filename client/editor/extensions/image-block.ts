@@ -1,4 +1,5 @@
 import Image, { type ImageOptions } from "@tiptap/extension-image";
+import { nodeInputRule } from "@tiptap/core";
 import { Plugin, PluginKey } from "@tiptap/pm/state";
 import { ReactNodeViewRenderer } from "@tiptap/react";
 import type { EditorNotify } from "../editor-notify";
@@ -8,6 +9,12 @@ import { insertPastedFiles } from "../images/image-intake";
 export interface ImageBlockOptions {
   notify: EditorNotify;
 }
+
+/**
+ * `![alt](address "title")`. The title's quotes may already have been curled by the typography
+ * rules by the time the closing bracket is typed.
+ */
+const IMAGE_PATTERN = /(?:^|\s)(!\[(.+|:?)]\((\S+)(?:\s+["'“”‘’]([^"'“”‘’]+)["'“”‘’])?\))$/;
 
 function pixels(value: string | null): number | null {
   if (value === null) return null;
@@ -37,6 +44,16 @@ export const ImageBlock = Image.extend<ImageOptions & ImageBlockOptions>({
       width: { default: null, parseHTML: (element) => pixels(element.getAttribute("width")) },
       height: { default: null, parseHTML: (element) => pixels(element.getAttribute("height")) },
     };
+  },
+
+  addInputRules() {
+    return [
+      nodeInputRule({
+        find: IMAGE_PATTERN,
+        type: this.type,
+        getAttributes: (match) => ({ alt: match[2], src: match[3], title: match[4] }),
+      }),
+    ];
   },
 
   addNodeView() {

@@ -50,9 +50,10 @@ export function currentHtml(page: Page, which: "Editable" | "Read-only" = "Edita
 export async function loadHtml(page: Page, html: string): Promise<void> {
   await page.evaluate((markup) => {
     const dom = document.querySelector('section[aria-label="Editable editor"] .rich-text-content') as
-      | (HTMLElement & { editor?: { commands: { setContent(content: string): boolean } } })
+      | (HTMLElement & { editor?: { chain(): { setMeta(key: string, value: unknown): { setContent(content: string): { run(): boolean } } } } })
       | null;
-    dom?.editor?.commands.setContent(markup);
+    // not part of the undo history, so a case's undo never reaches the previous case
+    dom?.editor?.chain().setMeta("addToHistory", false).setContent(markup).run();
   }, html);
 }
 
