@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: TypeScript checks, C++ tests (CTest),
 # client unit tests (Vitest), end-to-end runs in Chromium against the reference
-# service, and the real host under Xvfb.
+# service, the real host under Xvfb, and a bounded fuzzing run of the host's
+# message decoders.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -23,6 +24,9 @@ npx vitest run --config vitest.e2e.config.ts
 
 step "Host tests (Xvfb)"
 npx vitest run --config vitest.host.config.ts
+
+step "Fuzzing the host's decoders (bounded)"
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash host/fuzz/run.sh
 
 echo
 echo "All test suites passed."
