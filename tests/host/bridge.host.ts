@@ -47,6 +47,15 @@ describe("the page's call channel", () => {
       ).toBe("function");
       expect(await invoke(session, "plugin:deep-link|get_current")).toEqual({ ok: null });
       expect(await invoke(session, "plugin:app|name")).toEqual({ ok: "Tamiro" });
+      // Frames get no call object of their own.
+      expect(
+        await session.execute(`
+          const frame = document.createElement("iframe");
+          frame.srcdoc = "<p>inner</p>";
+          document.body.append(frame);
+          await new Promise((resolve) => frame.addEventListener("load", resolve));
+          return [typeof frame.contentWindow.__TAMIRO_HOST__, typeof frame.contentWindow.webkit?.messageHandlers?.tamiroHost];`),
+      ).toEqual(["undefined", "undefined"]);
       expect(await invoke(session, "plugin:window|title")).toEqual({ ok: "Tamiro" });
 
       const refused = (await invoke(session, "plugin:shell|execute", { program: "sh", args: ["-c", "id"] })) as {
@@ -82,8 +91,25 @@ describe("the page's call channel", () => {
         link.innerHTML = "<span id='inside'>open</span>";
         document.body.append(link);
         document.getElementById("inside").click();`);
-      await waitFor("three openings", async () => (handler.opened().length >= 3 ? true : undefined));
-      expect(handler.opened().sort()).toEqual(["https://example.com/blank", "https://example.com/docs", "mailto:someone"]);
+      // A page's request for a new window takes the same road.
+      await session.execute(`
+        for (const [id, address] of [["new-window", "https://example.com/new"], ["new-file-window", "file:///etc/passwd"]]) {
+          const button = document.createElement("button");
+          button.id = id;
+          button.textContent = id;
+          button.onclick = () => window.open(address, "_blank", "noopener,noreferrer");
+          document.body.append(button);
+        }`);
+      await session.click("#new-window");
+      await session.click("#new-file-window");
+      await waitFor("four openings", async () => (handler.opened().length >= 4 ? true : undefined));
+      await new Promise((r) => setTimeout(r, 500));
+      expect(handler.opened().sort()).toEqual([
+        "https://example.com/blank",
+        "https://example.com/docs",
+        "https://example.com/new",
+        "mailto:someone",
+      ]);
       expect(await session.url()).toBe("tamiro-app://localhost/");
     } finally {
       await session.end();

@@ -46,6 +46,15 @@ gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPoli
   return FALSE;
 }
 
+// window.open() asks for a new web view; the address goes to the outside
+// handler instead and no window opens.
+GtkWidget* refuseNewView(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
+  const auto* guard = static_cast<const NavigationGuard*>(data);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && *uri) guard->openOutside(uri);
+  return nullptr;
+}
+
 // The main frame only ever shows the program's own origin: a load that would
 // replace it with another page is stopped before anything of it is shown.
 void guardMainFrame(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -116,6 +125,7 @@ Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebConte
   applySettings(main.webView, config);
   auto* guard = new NavigationGuard{config.allowedOrigin, std::move(openOutside)};
   g_signal_connect_data(main.webView, "decide-policy", G_CALLBACK(decidePolicy), guard, nullptr, GConnectFlags{});
+  g_signal_connect_data(main.webView, "create", G_CALLBACK(refuseNewView), guard, nullptr, GConnectFlags{});
   g_signal_connect_data(main.webView, "load-changed", G_CALLBACK(guardMainFrame), guard,
                         [](gpointer data, GClosure*) { delete static_cast<NavigationGuard*>(data); }, GConnectFlags{});
   keepOutsideDropsFromPage(main.webView);

@@ -4,6 +4,8 @@ import { collectOutput, freePort, startProcess, stopProcess, waitFor } from "./p
 export interface HostSession {
   execute<T>(script: string, ...args: unknown[]): Promise<T>;
   url(): Promise<string>;
+  /** Clicks the first element matching `selector` as a user would (a user gesture). */
+  click(selector: string): Promise<void>;
   /** What the host (started by the driver) has written so far. */
   output(): string;
   end(): Promise<void>;
@@ -50,6 +52,14 @@ export async function startHostSession(binary: string, env: NodeJS.ProcessEnv, a
       })),
     url: async () => (await call("GET", `${session}/url`)) as string,
     output: () => output.text(),
+    click: async (selector: string) => {
+      const element = (await call("POST", `${session}/element`, { using: "css selector", value: selector })) as Record<
+        string,
+        string
+      >;
+      const id = Object.values(element)[0];
+      await call("POST", `${session}/element/${id}/click`, {});
+    },
     end: async () => {
       await call("DELETE", session).catch(() => undefined);
       await stopProcess(driver);
