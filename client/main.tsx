@@ -1,8 +1,6 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
-import { BrowserRouter } from "react-router";
-import { StartingPage } from "./frame/StartingPage";
-import { DeepLinkListener } from "./core/deep-links/DeepLinkListener";
+import { AppRoot } from "./frame/app/AppRoot";
 import { WebFontUrl } from "./core/settings";
 
 // A production build may name an outside style sheet for the typeface; Inter
@@ -21,10 +19,6 @@ console.info("Tamiro client started");
 
 createRoot(container).render(
   <StrictMode>
-    <BrowserRouter>
-      <DeepLinkListener>
-        <StartingPage />
-      </DeepLinkListener>
-    </BrowserRouter>
+    <AppRoot />
   </StrictMode>,
 );

@@ -1,0 +1,57 @@
+import { Navigate, Outlet, Route, Routes } from "react-router";
+import { LoginCallbackPage } from "../auth/LoginCallbackPage";
+import { SignedInLayout } from "../layout/SignedInLayout";
+import { homeRoute } from "../resources/resource-table";
+import { useFrameResources } from "../resources/ResourcesProvider";
+import { NotFoundPage } from "./NotFoundPage";
+import { OrganizationGuard, ONBOARDING_PATH } from "./OrganizationGuard";
+import { OnboardingPlaceholder, SignedInPlaceholder, SignedOutPlaceholder } from "./placeholder-pages";
+import { SignInGuard } from "./SignInGuard";
+
+function SignedInFrame() {
+  return (
+    <SignedInLayout>
+      <Outlet />
+    </SignedInLayout>
+  );
+}
+
+function GoHome() {
+  const { resources } = useFrameResources();
+  return <Navigate to={homeRoute(resources)} />;
+}
+
+/** Every address of the client: the signed-in group and the signed-out group, each behind the sign-in check. */
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route element={<SignInGuard group="authenticated-inner" />}>
+        <Route element={<OrganizationGuard onboarding={<OnboardingPlaceholder />} />}>
+          {/* The guard itself shows onboarding here. */}
+          <Route path={ONBOARDING_PATH} element={null} />
+          <Route element={<SignedInFrame />}>
+            <Route index element={<GoHome />} />
+            <Route path="/projects" element={<SignedInPlaceholder title="Projects" />} />
+            <Route path="/projects/:id" element={<SignedInPlaceholder title="Project" showBackButton />} />
+            <Route path="/budget-requests/:id" element={<SignedInPlaceholder title="Budget request" showBackButton />} />
+            <Route path="/account/settings" element={<SignedInPlaceholder title="Account" showBackButton />} />
+            <Route path="/organization/settings" element={<SignedInPlaceholder title="Organization" showBackButton />} />
+            {/* Addresses that belong to the table without a page of their own: the frame with nothing in it. */}
+            <Route path="/budget-requests" element={null} />
+            <Route path="/account" element={null} />
+            <Route path="/organization" element={null} />
+            <Route path="*" element={<NotFoundPage />} />
+          </Route>
+        </Route>
+      </Route>
+      <Route element={<SignInGuard group="authenticated-outer" />}>
+        <Route path="/login" element={<SignedOutPlaceholder title="Sign in" />} />
+        <Route path="/login-callback" element={<LoginCallbackPage />} />
+        <Route path="/register" element={<SignedOutPlaceholder title="Register" />} />
+        <Route path="/register/invite/:code" element={<SignedOutPlaceholder title="Register" />} />
+        <Route path="/forgotten-password" element={<SignedOutPlaceholder title="Forgotten password" />} />
+        <Route path="/change-password/:code" element={<SignedOutPlaceholder title="Change password" />} />
+      </Route>
+    </Routes>
+  );
+}
