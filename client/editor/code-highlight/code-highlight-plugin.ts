@@ -238,8 +238,9 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
       schedule();
       return {
         update: (view, previous) => {
-          if (previous.doc !== view.state.doc && codeHighlightKey.getState(previous)?.memos.find().length === 0) schedule();
           const state = codeHighlightKey.getState(view.state);
+          // Edits move text in and out of view without a scroll: measure again on the next frame.
+          if (previous.doc !== view.state.doc && state && state.memos.find().length > 0) schedule();
           if (previous.doc === view.state.doc && timer !== undefined) return;
           clearTimeout(timer);
           timer = undefined;
