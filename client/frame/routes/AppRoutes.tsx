@@ -25,7 +25,8 @@ function GoHome() {
 export function AppRoutes() {
   return (
     <Routes>
-      <Route element={<SignInGuard group="authenticated-inner" />}>
+      {/* The keys make a change of group mount a fresh guard, which asks the check anew. */}
+      <Route element={<SignInGuard key="authenticated-inner" group="authenticated-inner" />}>
         <Route element={<OrganizationGuard onboarding={<OnboardingPlaceholder />} />}>
           {/* The guard itself shows onboarding here. */}
           <Route path={ONBOARDING_PATH} element={null} />
@@ -44,7 +45,7 @@ export function AppRoutes() {
           </Route>
         </Route>
       </Route>
-      <Route element={<SignInGuard group="authenticated-outer" />}>
+      <Route element={<SignInGuard key="authenticated-outer" group="authenticated-outer" />}>
         <Route path="/login" element={<SignedOutPlaceholder title="Sign in" />} />
         <Route path="/login-callback" element={<LoginCallbackPage />} />
         <Route path="/register" element={<SignedOutPlaceholder title="Register" />} />
