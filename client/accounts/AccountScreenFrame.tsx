@@ -1,0 +1,36 @@
+import type { ReactNode } from "react";
+import { ProductLogo } from "@/frame/brand/ProductMark";
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "./ui/Card";
+import { cx } from "./ui/cx";
+
+export interface AccountScreenFrameProps {
+  title: string;
+  description: string;
+  /** A line of small centred text under the form. */
+  footer?: ReactNode;
+  /** Shown under the card (onboarding's "Logout"). */
+  below?: ReactNode;
+  /** The card takes the width of its contents, up to the usual 384 px. */
+  fitContent?: boolean;
+  children: ReactNode;
+}
+
+/** The page of every signed-out account screen and onboarding: logo, then a narrow card. */
+export function AccountScreenFrame({ title, description, footer, below, fitContent, children }: AccountScreenFrameProps) {
+  return (
+    <main className="flex min-h-screen flex-col items-center justify-center gap-6 bg-muted p-6">
+      <ProductLogo className="w-40" />
+      <Card className={cx("w-full max-w-sm", fitContent && "w-auto")}>
+        <CardHeader>
+          <CardTitle>{title}</CardTitle>
+          <CardDescription>{description}</CardDescription>
+        </CardHeader>
+        <CardContent>
+          {children}
+          {footer ? <div className="mt-4 text-center text-sm">{footer}</div> : null}
+        </CardContent>
+      </Card>
+      {below}
+    </main>
+  );
+}
