@@ -1,11 +1,17 @@
 import { Navigate, Outlet, Route, Routes } from "react-router";
+import { OnboardingPage } from "@/accounts/onboarding/OnboardingPage";
+import { ChangePasswordPage } from "@/accounts/password/ChangePasswordPage";
+import { ForgottenPasswordPage } from "@/accounts/password/ForgottenPasswordPage";
+import { InviteRegisterPage } from "@/accounts/register/InviteRegisterPage";
+import { RegisterPage } from "@/accounts/register/RegisterPage";
+import { SignInPage } from "@/accounts/sign-in/SignInPage";
 import { LoginCallbackPage } from "../auth/LoginCallbackPage";
 import { SignedInLayout } from "../layout/SignedInLayout";
 import { homeRoute } from "../resources/resource-table";
 import { useFrameResources } from "../resources/ResourcesProvider";
 import { NotFoundPage } from "./NotFoundPage";
 import { OrganizationGuard, ONBOARDING_PATH } from "./OrganizationGuard";
-import { OnboardingPlaceholder, SignedInPlaceholder, SignedOutPlaceholder } from "./placeholder-pages";
+import { SignedInPlaceholder } from "./placeholder-pages";
 import { SignInGuard } from "./SignInGuard";
 
 function SignedInFrame() {
@@ -27,7 +33,7 @@ export function AppRoutes() {
     <Routes>
       {/* The keys make a change of group mount a fresh guard, which asks the check anew. */}
       <Route element={<SignInGuard key="authenticated-inner" group="authenticated-inner" />}>
-        <Route element={<OrganizationGuard onboarding={<OnboardingPlaceholder />} />}>
+        <Route element={<OrganizationGuard onboarding={<OnboardingPage />} />}>
           {/* The guard itself shows onboarding here. */}
           <Route path={ONBOARDING_PATH} element={null} />
           <Route element={<SignedInFrame />}>
@@ -46,12 +52,12 @@ export function AppRoutes() {
         </Route>
       </Route>
       <Route element={<SignInGuard key="authenticated-outer" group="authenticated-outer" />}>
-        <Route path="/login" element={<SignedOutPlaceholder title="Sign in" />} />
+        <Route path="/login" element={<SignInPage />} />
         <Route path="/login-callback" element={<LoginCallbackPage />} />
-        <Route path="/register" element={<SignedOutPlaceholder title="Register" />} />
-        <Route path="/register/invite/:code" element={<SignedOutPlaceholder title="Register" />} />
-        <Route path="/forgotten-password" element={<SignedOutPlaceholder title="Forgotten password" />} />
-        <Route path="/change-password/:code" element={<SignedOutPlaceholder title="Change password" />} />
+        <Route path="/register" element={<RegisterPage />} />
+        <Route path="/register/invite/:code" element={<InviteRegisterPage />} />
+        <Route path="/forgotten-password" element={<ForgottenPasswordPage />} />
+        <Route path="/change-password/:code" element={<ChangePasswordPage />} />
       </Route>
     </Routes>
   );

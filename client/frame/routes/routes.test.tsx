@@ -31,11 +31,11 @@ afterEach(() => {
 describe("routes and guards", () => {
   it.each([
     // address, signed in, organizations, final address, frame shown, a heading that shows
-    ["/", false, ORGS, "/login", false, "Sign in"],
-    ["/projects/5?x=1", false, ORGS, "/login?to=%2Fprojects%2F5%3Fx%3D1", false, "Sign in"],
-    ["/projects/5", false, ORGS, "/login?to=%2Fprojects%2F5", false, "Sign in"],
-    ["/onboarding", false, [], "/login?to=%2Fonboarding", false, "Sign in"],
-    ["/register", false, ORGS, "/register", false, "Register"],
+    ["/", false, ORGS, "/login", false, "Login"],
+    ["/projects/5?x=1", false, ORGS, "/login?to=%2Fprojects%2F5%3Fx%3D1", false, "Login"],
+    ["/projects/5", false, ORGS, "/login?to=%2Fprojects%2F5", false, "Login"],
+    ["/onboarding", false, [], "/login?to=%2Fonboarding", false, "Login"],
+    ["/register", false, ORGS, "/register", false, "Create administrator account"],
     ["/forgotten-password", false, ORGS, "/forgotten-password", false, "Forgotten password"],
     ["/change-password/abc", false, ORGS, "/change-password/abc", false, "Change password"],
     ["/", true, ORGS, "/projects", true, "Projects"],
@@ -95,7 +95,7 @@ describe("routes and guards", () => {
     await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
     expect(container.textContent).toBe("");
     answer(new Response("{}", { status: 401 }));
-    await screen.findByRole("heading", { name: "Sign in" });
+    await screen.findByRole("heading", { name: "Login" });
   });
 });
 
