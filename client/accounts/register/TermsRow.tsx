@@ -1,6 +1,5 @@
 import type { Ref } from "react";
-import { Checkbox, Label } from "radix-ui";
-import { Check } from "lucide-react";
+import { Label } from "radix-ui";
 import { openUrl } from "@/core/host-bridge";
 import { TermsUrl } from "@/core/settings";
 import { FieldMessage } from "../forms/FormField";
@@ -16,7 +15,7 @@ export interface TermsRowProps {
   onCheckedChange: (checked: boolean) => void;
   onBlur?: () => void;
   error?: string;
-  ref?: Ref<HTMLButtonElement>;
+  ref?: Ref<HTMLInputElement>;
 }
 
 /** The "Accept terms and conditions" check box with its texts and the rule's message. */
@@ -24,20 +23,17 @@ export function TermsRow({ checked, onCheckedChange, onBlur, error, ref }: Terms
   const id = "acceptedTermsOfService";
   return (
     <div className="flex items-start gap-2">
-      <Checkbox.Root
+      <input
         ref={ref}
+        type="checkbox"
         id={id}
         checked={checked}
-        onCheckedChange={(state) => onCheckedChange(state === true)}
+        onChange={(event) => onCheckedChange(event.target.checked)}
         onBlur={onBlur}
         aria-invalid={error ? true : undefined}
         aria-describedby={error ? `${id}-message` : undefined}
-        className="mt-0.5 flex size-4 shrink-0 items-center justify-center rounded-sm border border-primary shadow focus-visible:ring-1 focus-visible:ring-ring focus-visible:outline-none data-[state=checked]:bg-primary data-[state=checked]:text-primary-foreground"
-      >
-        <Checkbox.Indicator>
-          <Check className="size-3.5" aria-hidden="true" />
-        </Checkbox.Indicator>
-      </Checkbox.Root>
+        className="mt-0.5 size-4 shrink-0 rounded-sm border border-primary accent-primary shadow focus-visible:ring-1 focus-visible:ring-ring focus-visible:outline-none"
+      />
       <div className="grid gap-1.5 leading-none">
         <Label.Root htmlFor={id} className={cx("text-sm leading-none font-medium", error && "text-destructive")}>
           Accept terms and conditions
