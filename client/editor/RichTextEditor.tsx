@@ -30,6 +30,12 @@ const EDITOR_PROPS = {
   attributes: { class: "rich-text-content", autocomplete: "off", autocorrect: "off", autocapitalize: "off" },
 };
 
+/**
+ * The formatted-text editor of budget-request descriptions. Editable: toolbar, placeholder and
+ * image resizing; read-only: the same content without them. Its value is `DescriptionHtml`.
+ * Screens route `onNotify` to the application's toasts; the editor raises image notifications
+ * through it and imports no notification store itself. Load it through `LazyRichTextEditor`.
+ */
 export function RichTextEditor(props: RichTextEditorProps) {
   const { value, editable = true, placeholder = "", autofocus = false, className = "", contentClassName = "h-72" } = props;
   const latest = useRef(props);

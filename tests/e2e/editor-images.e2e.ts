@@ -86,6 +86,12 @@ describe("image block", () => {
     await frame.getByRole("button", { name: "Open menu" }).click();
     const items = await page.getByRole("menuitem").allTextContents();
     expect(items).toEqual(["View image", "Download image", "Copy image to clipboard"]);
+    await page.getByRole("menuitem", { name: "View image" }).click();
+    const viewer = page.getByRole("dialog");
+    await viewer.locator("img").waitFor();
+    expect(await viewer.locator("img").getAttribute("src")).toMatch(/^data:image\/png;base64,/);
+    await page.keyboard.press("Escape");
+    await viewer.waitFor({ state: "detached" });
     await context.close();
   });
 

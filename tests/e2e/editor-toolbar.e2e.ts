@@ -193,6 +193,18 @@ describe("links", () => {
     await context.close();
   });
 
+  it("links selected text to a pasted address", async () => {
+    const { context, page } = await openEditorHarness(browser, { only: "editable", value: '<p class="text-node">our site</p>' });
+    await selectAll(page);
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData("text/plain", "https://example.com/site");
+      document.querySelector(".rich-text-content")!.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+    });
+    expect(await handedValue(page)).toBe('<p class="text-node"><a class="link" href="https://example.com/site">our site</a></p>');
+    await context.close();
+  });
+
   it("makes a typed address a link without target, and text typed after it stays outside", async () => {
     const { context, page } = await openEditorHarness(browser, { only: "editable" });
     await editable(page).pressSequentially("see example.com and more");
