@@ -5,6 +5,11 @@ export function isForbiddenHref(href: string): boolean {
   return /javascript:/i.test(href.replace(/[\s\u0000-\u001f]/g, ""));
 }
 
+/** Addresses a link may carry: what reading a description back accepts as a link. */
+export function isLinkableHref(href: string): boolean {
+  return !isForbiddenHref(href) && !!isAllowedUri(href);
+}
+
 /**
  * Links written as `a.link`: `target` only when the link was made with the link form, none when
  * it arose by typing or pasting an address. Clicking selects the link instead of opening it, and
@@ -36,7 +41,7 @@ export const EditorLink = Link.extend({
 
   // Exactly class, href and (when set) target, in that order; a forbidden address is never written.
   renderHTML({ HTMLAttributes }) {
-    const href = typeof HTMLAttributes.href === "string" && !isForbiddenHref(HTMLAttributes.href) ? HTMLAttributes.href : "";
+    const href = typeof HTMLAttributes.href === "string" && isLinkableHref(HTMLAttributes.href) ? HTMLAttributes.href : "";
     const target = HTMLAttributes.target as string | null | undefined;
     return ["a", target == null ? { class: "link", href } : { class: "link", href, target }, 0];
   },

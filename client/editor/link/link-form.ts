@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { isForbiddenHref } from "../extensions/editor-link";
+import { isLinkableHref } from "../extensions/editor-link";
 
 /** An absolute URL: a scheme, a colon and the rest. */
 const ABSOLUTE_URL = /^[a-z][a-z0-9+.-]*:\S+/i;
@@ -10,7 +10,8 @@ export const linkFormSchema = z.object({
     .trim()
     .min(1, "URL is required")
     .regex(ABSOLUTE_URL, "Enter a valid absolute URL, such as https://example.com")
-    .refine((url) => !isForbiddenHref(url), "Script addresses cannot be linked"),
+    // What reading a description back would drop (scripts, data) is refused here too.
+    .refine(isLinkableHref, "This kind of address cannot be linked"),
   text: z.string(),
   openInNewTab: z.boolean(),
 });

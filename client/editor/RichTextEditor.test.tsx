@@ -1,0 +1,43 @@
+import { act, render } from "@testing-library/react";
+import type { Editor, JSONContent } from "@tiptap/core";
+import { describe, expect, it, vi } from "vitest";
+import { RichTextEditor } from "./RichTextEditor";
+
+type EditorElement = HTMLElement & { editor: Editor };
+
+function mounted(container: HTMLElement): Editor {
+  return (container.querySelector(".rich-text-content") as EditorElement).editor;
+}
+
+describe("RichTextEditor", () => {
+  it("reads its value only when created and hands out HTML, the empty text, text or JSON", () => {
+    const onHtml = vi.fn();
+    const { container, rerender } = render(<RichTextEditor value='<p class="text-node">one</p>' onChange={onHtml} />);
+    const editor = mounted(container);
+    rerender(<RichTextEditor value='<p class="text-node">replaced</p>' onChange={onHtml} />);
+    expect(editor.getText()).toBe("one");
+
+    act(() => void editor.commands.insertContentAt(editor.state.doc.content.size - 1, " two"));
+    expect(onHtml).toHaveBeenLastCalledWith('<p class="text-node">one two</p>');
+    act(() => void editor.commands.setContent('<hr><p class="text-node"></p>', { emitUpdate: true }));
+    expect(onHtml).toHaveBeenLastCalledWith("");
+
+    const onText = vi.fn();
+    const text = render(<RichTextEditor output="text" value="<p>a</p><p>b</p>" onChange={onText} />);
+    act(() => void mounted(text.container).commands.insertContent("!"));
+    expect(onText).toHaveBeenLastCalledWith("!a\n\nb");
+
+    const onJson = vi.fn<(value: JSONContent) => void>();
+    const json = render(<RichTextEditor output="json" value="<p>x</p>" onChange={onJson} />);
+    act(() => void mounted(json.container).commands.insertContent("y"));
+    expect(onJson.mock.calls.at(-1)?.[0]).toMatchObject({ type: "doc", content: [{ type: "paragraph" }] });
+  });
+
+  it("shows the toolbar only while editable and follows the editable input", () => {
+    const { container, rerender } = render(<RichTextEditor editable />);
+    expect(container.querySelector('[role="toolbar"]')).not.toBeNull();
+    rerender(<RichTextEditor editable={false} />);
+    expect(container.querySelector('[role="toolbar"]')).toBeNull();
+    expect(mounted(container).isEditable).toBe(false);
+  });
+});
