@@ -3,9 +3,9 @@ import { useState } from "react";
 import { describe, expect, it } from "vitest";
 import { CaptchaScriptUrl, CaptchaSiteKey } from "@/core/settings";
 import { fakeTurnstile } from "../testing/fake-turnstile";
-import { Turnstile } from "./Turnstile";
+import { Turnstile, type TurnstileAction } from "./Turnstile";
 
-function TokenProbe({ action = "login" as const }) {
+function TokenProbe({ action = "login" }: { action?: TurnstileAction }) {
   const [token, setToken] = useState("");
   return (
     <>
@@ -23,10 +23,10 @@ describe("Turnstile", () => {
     render(<TokenProbe />);
     const scripts = provider.scripts();
     expect(scripts).toHaveLength(1);
-    expect(scripts[0].parentElement).toBe(document.head);
-    expect(scripts[0].async).toBe(true);
-    expect(scripts[0].defer).toBe(true);
-    expect(scripts[0].src).toBe(`${CaptchaScriptUrl}?render=explicit&onload=onloadTurnstileCallback`);
+    expect(scripts[0]!.parentElement).toBe(document.head);
+    expect(scripts[0]!.async).toBe(true);
+    expect(scripts[0]!.defer).toBe(true);
+    expect(scripts[0]!.src).toBe(`${CaptchaScriptUrl}?render=explicit&onload=onloadTurnstileCallback`);
   });
 
   it("renders when the script reports ready, with the fixed parameters and the screen's action", async () => {
@@ -35,8 +35,8 @@ describe("Turnstile", () => {
     expect(provider.renders).toHaveLength(0);
     await provider.ready();
     expect(provider.renders).toHaveLength(1);
-    expect(provider.renders[0].container).toBe(screen.getByTestId("captcha"));
-    expect(provider.renders[0].params).toEqual({
+    expect(provider.renders[0]!.container).toBe(screen.getByTestId("captcha"));
+    expect(provider.renders[0]!.params).toEqual({
       sitekey: CaptchaSiteKey,
       action: "create-tenant",
       theme: "light",

@@ -76,7 +76,7 @@ async function messages<T extends z.ZodType>(schema: T, values: z.input<T>): Pro
     shouldUseNativeValidation: false,
     criteriaMode: "firstError",
   });
-  return Object.fromEntries(Object.entries(result.errors).map(([name, error]) => [name, String(error?.message)]));
+  return Object.fromEntries(Object.entries(result.errors).map(([name, error]) => [name, String((error as { message?: string } | undefined)?.message)]));
 }
 
 const goodPassword = "Correct-horse-9!";

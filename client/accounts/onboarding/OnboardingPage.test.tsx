@@ -30,7 +30,7 @@ describe("OnboardingPage", () => {
 
   it("creates the organization with the captcha token, notifies and goes to /", async () => {
     const { user, sent, frame, provider } = await open({ status: 200, body: { id: "7", name: "Acme" } });
-    expect(provider.renders[0].params.action).toBe("create-tenant");
+    expect(provider.renders[0]!.params.action).toBe("create-tenant");
     await provider.solve("cf");
     await user.type(screen.getByLabelText("* Organization Name"), "Acme");
     await user.click(screen.getByRole("button", { name: "Next" }));
@@ -41,7 +41,7 @@ describe("OnboardingPage", () => {
       headers: { authorization: "Bearer tok" },
       body: { name: "Acme", cfTurnstileToken: "cf" },
     });
-    expect(sent[0].headers).not.toHaveProperty("x-tenant-id");
+    expect(sent[0]!.headers).not.toHaveProperty("x-tenant-id");
     expect(frame.shown()).toEqual([["Successfully created tenant", "Success"]]);
   });
 

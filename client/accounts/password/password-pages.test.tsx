@@ -36,7 +36,7 @@ describe("ForgottenPasswordPage", () => {
 
   it("requests the reset mail with the captcha token, notifies and replaces the address with /login", async () => {
     const { user, sent, frame, provider } = await openForgotten({ status: 200, body: {} });
-    expect(provider.renders[0].params.action).toBe("request-password-reset");
+    expect(provider.renders[0]!.params.action).toBe("request-password-reset");
     await provider.solve("cf");
     await user.type(screen.getByLabelText("* Email"), "ada@example.com");
     await user.click(screen.getByRole("button", { name: "Submit" }));
@@ -81,8 +81,8 @@ describe("ChangePasswordPage", () => {
     await user.type(screen.getByLabelText("* New password"), "Correct-horse-9!");
     await user.click(screen.getByRole("button", { name: "Update" }));
     await waitFor(() => expect(where).toEqual({ path: "/login", type: "REPLACE" }));
-    expect(sent[0].url).toBe(`${ServiceBaseUrl}/account/forgotten-password/r%2F1`);
-    expect(sent[0].body).toEqual({ email: "ada@example.com", password: "Correct-horse-9!" });
+    expect(sent[0]!.url).toBe(`${ServiceBaseUrl}/account/forgotten-password/r%2F1`);
+    expect(sent[0]!.body).toEqual({ email: "ada@example.com", password: "Correct-horse-9!" });
     expect(frame.shown()).toEqual([["Successfully changed password", "You have successfully updated your password."]]);
   });
 

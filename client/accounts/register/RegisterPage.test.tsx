@@ -87,7 +87,7 @@ describe("RegisterPage", () => {
         cfTurnstileToken: "cf",
       },
     });
-    expect(sent[0].body).not.toHaveProperty("inviteCode");
+    expect(sent[0]!.body).not.toHaveProperty("inviteCode");
   });
 
   it("shows the service's reasons and stays, without resetting the captcha", async () => {
@@ -127,9 +127,9 @@ describe("InviteRegisterPage", () => {
     await fillIn(user, { email: "" });
     await submit(user);
     await waitFor(() => expect(where.path).toBe("/login"));
-    expect(sent[0].url).toBe(`${ServiceBaseUrl}/account/register/invite/c%2Fde`);
-    expect(sent[0].body).not.toHaveProperty("inviteCode");
-    expect(sent[0].body).toMatchObject({ email: "ada@example.com" });
+    expect(sent[0]!.url).toBe(`${ServiceBaseUrl}/account/register/invite/c%2Fde`);
+    expect(sent[0]!.body).not.toHaveProperty("inviteCode");
+    expect(sent[0]!.body).toMatchObject({ email: "ada@example.com" });
   });
 
   it.each(["", "%%%", "not*base64"])("an email parameter %j that decodes to nothing leaves the field empty", async (value) => {

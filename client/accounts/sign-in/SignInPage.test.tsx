@@ -82,7 +82,7 @@ describe("SignInPage", () => {
     await fillIn(user, "ada@example.com", "pw");
     await submit(user);
     await waitFor(() => expect(sent).toHaveLength(1));
-    expect((sent[0].body as { cfTurnstileToken: string }).cfTurnstileToken).toBe("");
+    expect((sent[0]!.body as { cfTurnstileToken: string }).cfTurnstileToken).toBe("");
   });
 
   it("asks for the one-time code in a second step, silently, and sends it with the same credentials", async () => {
@@ -98,14 +98,14 @@ describe("SignInPage", () => {
 
     await submit(user); // no digits: the code goes as null and the service asks again
     await waitFor(() => expect(sent).toHaveLength(2));
-    expect((sent[1].body as { oneTimePassword: unknown }).oneTimePassword).toBeNull();
+    expect((sent[1]!.body as { oneTimePassword: unknown }).oneTimePassword).toBeNull();
 
     await user.type(code, "12a3 4-5678");
     expect(code).toHaveValue("123456");
     expect(document.querySelectorAll("[data-otp-box]")).toHaveLength(6);
     await submit(user);
     await waitFor(() => expect(where.path).toBe("/"));
-    expect(sent[2].body).toMatchObject({ email: "ada@example.com", password: "Correct-horse-9!", oneTimePassword: "123456" });
+    expect(sent[2]!.body).toMatchObject({ email: "ada@example.com", password: "Correct-horse-9!", oneTimePassword: "123456" });
     expect(provider.resets).toHaveLength(3);
   });
 
