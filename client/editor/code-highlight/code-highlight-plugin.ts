@@ -3,7 +3,7 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/p
 import { AttrStep } from "@tiptap/pm/transform";
 import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
 import { detectLanguage } from "./detect-language";
-import { highlightCode, highlightSegmented, type HighlightToken } from "./highlight-tokens";
+import { highlightSegmented, highlightWhole, type HighlightToken } from "./highlight-tokens";
 import { knownLanguage } from "./languages";
 import { decoratedWindow, visibleRange, type Viewport } from "./viewport";
 
@@ -155,7 +155,7 @@ function nextMemo(block: CodeBlockAt, memo: BlockMemo | null, mode: UpdateMode):
   if (!own && (detected === null || mode === "pasted" || mode === "pause")) detected = detectLanguage(text);
   const language = own ?? detected ?? "plaintext";
   const whole = mode !== "typed";
-  return { detected, stale: !whole, language, tokens: whole ? highlightCode(language, text) : highlightSegmented(language, text) };
+  return { detected, stale: !whole, language, tokens: whole ? highlightWhole(language, text) : highlightSegmented(language, text) };
 }
 
 /**

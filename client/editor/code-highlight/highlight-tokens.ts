@@ -76,18 +76,41 @@ export function highlightSegmented(language: string, code: string): HighlightTok
     const end = starts[index + 1] ?? code.length;
     const text = code.slice(start, end);
     const key = `${language}\u0000${text}`;
-    let tokens = segmentCache.get(key);
-    if (tokens) {
-      segmentCache.delete(key);
-    } else {
-      tokens = highlightCode(language, text);
-      if (segmentCache.size >= SEGMENT_CACHE_LIMIT) {
-        const oldest = segmentCache.keys().next().value;
-        if (oldest !== undefined) segmentCache.delete(oldest);
-      }
-    }
-    segmentCache.set(key, tokens);
+    const tokens = segmentCache.get(key) ?? highlightCode(language, text);
+    remember(key, tokens);
     for (const token of tokens) out.push({ from: token.from + start, to: token.to + start, className: token.className });
   });
   return out;
+}
+
+function remember(key: string, tokens: HighlightToken[]): void {
+  segmentCache.delete(key);
+  if (segmentCache.size >= SEGMENT_CACHE_LIMIT) {
+    const oldest = segmentCache.keys().next().value;
+    if (oldest !== undefined) segmentCache.delete(oldest);
+  }
+  segmentCache.set(key, tokens);
+}
+
+/**
+ * Highlights the whole block and remembers the result segment by segment, so the first
+ * keystroke afterwards highlights only the segment it changes.
+ */
+export function highlightWhole(language: string, code: string): HighlightToken[] {
+  const tokens = highlightCode(language, code);
+  if (tokens.length === 0) return tokens;
+  const starts = segmentStarts(code);
+  let index = 0;
+  starts.forEach((start, segment) => {
+    const end = starts[segment + 1] ?? code.length;
+    const own: HighlightToken[] = [];
+    while (index < tokens.length && tokens[index]!.from < end) {
+      const token = tokens[index]!;
+      own.push({ from: Math.max(token.from, start) - start, to: Math.min(token.to, end) - start, className: token.className });
+      if (token.to > end) break;
+      index += 1;
+    }
+    remember(`${language}\u0000${code.slice(start, end)}`, own);
+  });
+  return tokens;
 }
