@@ -1,0 +1,143 @@
+import { createHmac } from "node:crypto";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { E2E_SERVICE_URL, E2E_WEB_URL } from "./ports";
+
+// Service-side helpers of the account tests: accounts, organizations and mail
+// made through the reference service's API, and a page with a stand-in host
+// that hands deep links over the way the desktop host does.
+
+export interface Account {
+  email: string;
+  password: string;
+  firstName: string;
+  lastName: string;
+}
+
+let counter = 0;
+export function newAccount(label: string): Account {
+  counter += 1;
+  const stamp = `${Date.now().toString(36)}${counter}${Math.floor(Math.random() * 1e4)}`;
+  return { email: `${label}-${stamp}@example.com`, password: "Correct-horse-9!", firstName: "Ada", lastName: "Lovelace" };
+}
+
+async function call<T>(method: string, path: string, body?: unknown, headers: Record<string, string> = {}): Promise<T> {
+  const answer = await fetch(`${E2E_SERVICE_URL}${path}`, {
+    method,
+    headers: { "Content-Type": "application/json", ...headers },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await answer.text();
+  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}: ${text}`);
+  return (text ? JSON.parse(text) : {}) as T;
+}
+
+export async function captchaToken(): Promise<string> {
+  return (await call<{ token: string }>("POST", "/captcha/token")).token;
+}
+
+export async function registerThroughApi(account: Account): Promise<void> {
+  await call("POST", "/account/register", { ...account, acceptedTermsOfService: true, cfTurnstileToken: await captchaToken() });
+}
+
+export async function signInThroughApi(account: Account, oneTimePassword: string | null = null): Promise<string> {
+  const body = { email: account.email, password: account.password, oneTimePassword, cfTurnstileToken: await captchaToken() };
+  return (await call<{ accessToken: string }>("POST", "/account/login", body)).accessToken;
+}
+
+export const bearer = (token: string) => ({ Authorization: `Bearer ${token}` });
+
+export async function createOrganization(token: string, name: string): Promise<string> {
+  const created = await call<{ id: string }>("POST", "/tenants", { name, cfTurnstileToken: await captchaToken() }, bearer(token));
+  return created.id;
+}
+
+export async function organizations(token: string): Promise<{ id: string; name: string }[]> {
+  return (await call<{ data: { id: string; name: string }[] }>("GET", "/tenants?pageIndex=1&pageSize=10", undefined, bearer(token))).data;
+}
+
+export async function invite(token: string, tenantId: string, email: string): Promise<void> {
+  await call("POST", "/invites", { emails: [email] }, { ...bearer(token), "X-TENANT-ID": tenantId });
+}
+
+/** The link of the newest message the service "sent" to the address. */
+export async function mailedLink(to: string): Promise<string> {
+  const { data } = await call<{ data: { link: string; sentAt: string }[] }>("GET", `/dev/outbox?to=${encodeURIComponent(to)}`);
+  const newest = [...data].sort((a, b) => a.sentAt.localeCompare(b.sentAt)).at(-1);
+  if (!newest) throw new Error(`No mail to ${to}`);
+  return newest.link;
+}
+
+function base32Decode(text: string): Buffer {
+  const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
+  let bits = "";
+  for (const character of text.replace(/=+$/, "").toUpperCase()) {
+    bits += alphabet.indexOf(character).toString(2).padStart(5, "0");
+  }
+  const bytes = bits.match(/.{8}/g) ?? [];
+  return Buffer.from(bytes.map((byte) => parseInt(byte, 2)));
+}
+
+/** The RFC 6238 code of a Base32 key (SHA-1, 6 digits, 30-second steps) at a moment. */
+export function oneTimeCode(base32Key: string, at = Date.now()): string {
+  const counterBytes = Buffer.alloc(8);
+  counterBytes.writeBigUInt64BE(BigInt(Math.floor(at / 1000 / 30)));
+  const digest = createHmac("sha1", base32Decode(base32Key)).update(counterBytes).digest();
+  const offset = digest[digest.length - 1]! & 0x0f;
+  const value = (digest.readUInt32BE(offset) & 0x7fffffff) % 1_000_000;
+  return String(value).padStart(6, "0");
+}
+
+/** Turns two-factor sign-in on for the account; answers the key. */
+export async function enableTwoFactor(token: string): Promise<string> {
+  const setup = await call<{ twoFactorAuthenticationKey: string }>("GET", "/account/2fa/setup", undefined, bearer(token));
+  const key = setup.twoFactorAuthenticationKey;
+  await call("POST", "/account/2fa/setup", { oneTimePassword: oneTimeCode(key) }, bearer(token));
+  return key;
+}
+
+declare global {
+  interface Window {
+    __hostOpened: string[];
+    __handOver: (link: string) => void;
+  }
+}
+
+/**
+ * A page of the e2e client in a fresh context whose stand-in host records the
+ * addresses it is asked to open and hands deep links over like a second launch.
+ */
+export async function openClient(browser: Browser, path: string): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 760 } });
+  await context.addInitScript(() => {
+    let current: string[] | null = null;
+    const callbacks = new Map<number, (value: unknown) => void>();
+    const listeners: { event: string; handler: number }[] = [];
+    let nextId = 1;
+    window.__hostOpened = [];
+    window.__handOver = (link: string) => {
+      current = [link];
+      for (const listener of listeners) callbacks.get(listener.handler)?.({ event: listener.event, id: 1, payload: [link] });
+    };
+    window.__TAMIRO_HOST__ = {
+      invoke: async (command: string, args: Record<string, unknown> = {}) => {
+        if (command === "plugin:deep-link|get_current") return current;
+        if (command === "plugin:event|listen") {
+          listeners.push({ event: String(args.event), handler: Number(args.handler) });
+          return listeners.length;
+        }
+        if (command === "plugin:shell|open") {
+          window.__hostOpened.push(String(args.path));
+          return null;
+        }
+        throw new Error(`The stand-in host has no command ${command}`);
+      },
+      transformCallback: (callback: (value: unknown) => void) => {
+        callbacks.set(nextId, callback);
+        return nextId++;
+      },
+    };
+  });
+  const page = await context.newPage();
+  await page.goto(`${E2E_WEB_URL}${path}`);
+  return { context, page };
+}
