@@ -13,7 +13,7 @@ afterAll(async () => {
 describe("start page", () => {
   it("mounts the client into #root with the style sheet's tokens and the shipped typeface", async () => {
     const { context, page } = await openPage(browser, "/projects/5");
-    await page.getByRole("heading", { name: "Sign in" }).waitFor();
+    await page.getByRole("heading", { name: "Login" }).waitFor();
     const look = await page.evaluate(async () => {
       await document.fonts.ready;
       const root = getComputedStyle(document.documentElement);

@@ -5,7 +5,7 @@ const PRODUCT = "Tamiro";
 
 // Pages outside the resource table, by their first path segments.
 const PAGE_TITLES: [RegExp, string][] = [
-  [/^\/login\/?$/, "Sign in"],
+  [/^\/login\/?$/, "Login"],
   [/^\/login-callback\/?$/, "Signing in"],
   [/^\/register(\/invite\/[^/]+)?\/?$/, "Register"],
   [/^\/forgotten-password\/?$/, "Forgotten password"],

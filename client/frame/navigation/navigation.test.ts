@@ -35,7 +35,7 @@ describe("documentTitle", () => {
     ["/projects", "Projects · Tamiro"],
     ["/projects/5", "Projects #5 · Tamiro"],
     ["/budget-requests/3", "Budget requests #3 · Tamiro"],
-    ["/login", "Sign in · Tamiro"],
+    ["/login", "Login · Tamiro"],
     ["/register/invite/abc", "Register · Tamiro"],
     ["/account/settings", "Account · Tamiro"],
     ["/organization/settings", "Organization · Tamiro"],
