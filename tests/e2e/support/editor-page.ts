@@ -89,14 +89,14 @@ export interface PastedFile {
 
 /** Pastes files into the editable editor as the system clipboard would hand them over. */
 export async function pasteFiles(page: Page, files: PastedFile[]): Promise<void> {
-  await page.evaluate(async (specs) => {
+  await page.evaluate(async (entries) => {
     const made: File[] = [];
-    for (const spec of specs) {
+    for (const entry of entries) {
       let parts: BlobPart[] = [];
-      if (spec.picture) {
+      if (entry.picture) {
         const canvas = document.createElement("canvas");
-        canvas.width = spec.picture.width;
-        canvas.height = spec.picture.height;
+        canvas.width = entry.picture.width;
+        canvas.height = entry.picture.height;
         const context = canvas.getContext("2d")!;
         context.fillStyle = "#3a7";
         context.fillRect(0, 0, canvas.width, canvas.height);
@@ -104,9 +104,9 @@ export async function pasteFiles(page: Page, files: PastedFile[]): Promise<void>
         parts = [blob];
       }
       const current = parts.reduce((sum, part) => sum + (part as Blob).size, 0);
-      const wanted = spec.size ?? current;
+      const wanted = entry.size ?? current;
       if (wanted > current) parts.push(new Uint8Array(wanted - current));
-      made.push(new File(parts, spec.name, { type: spec.type }));
+      made.push(new File(parts, entry.name, { type: entry.type }));
     }
     const data = new DataTransfer();
     for (const file of made) data.items.add(file);
