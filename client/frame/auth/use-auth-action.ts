@@ -38,9 +38,10 @@ export function useAuthAction<P>(run: (frame: FrameProviders, params: P) => Prom
   return useMutation<AuthResult, unknown, P>({
     mutationFn: (params) => run(frame, params),
     onSuccess: (result) => {
-      // Dropping the answers (not just marking them) makes the guards wait for
-      // the fresh ones instead of acting on the old answer meanwhile.
-      if (reaction.refreshSignIn) void queryClient.resetQueries({ queryKey: authKeys.all });
+      // Marked, not dropped: a guard that stays mounted (registration leads on
+      // to "/login" in the same group) keeps its page while the answer is asked
+      // again; a guard of the other group is mounted afresh and waits for its own.
+      if (reaction.refreshSignIn) void queryClient.invalidateQueries({ queryKey: authKeys.all });
       if (!result.success) {
         notifyFailure(result);
         return;
