@@ -134,6 +134,11 @@ describe.skipIf(!serviceUp)("account screens against the reference service", () 
     await page.getByLabel("* First name").fill("A");
     await expect.poll(() => page.getByText("First Name is required").count()).toBe(0);
     expect(sent).toEqual([]);
+
+    // Our terms page opens in the system browser, through the host.
+    await page.getByRole("link", { name: "Terms of service" }).click();
+    await expect.poll(() => page.evaluate(() => window.__hostOpened)).toEqual([`${E2E_SERVICE_URL}/terms`]);
+    expect(new URL(page.url()).pathname).toBe("/register");
     await context.close();
   });
 });
