@@ -107,8 +107,8 @@ export function SidebarMenuItem({ className, ...props }: ComponentProps<"li">) {
 }
 
 const menuButtonSizes = {
-  default: "h-8 text-sm",
-  sm: "h-7 text-xs",
+  default: "h-8 text-sm group-data-[collapsible=icon]:p-2!",
+  sm: "h-7 text-xs group-data-[collapsible=icon]:p-2!",
   lg: "h-12 text-sm group-data-[collapsible=icon]:p-0!",
 } as const;
 
@@ -140,7 +140,7 @@ export function SidebarMenuButton({
         "ring-sidebar-ring transition-[width,height,padding] focus-visible:ring-2",
         "hover:bg-sidebar-accent hover:text-sidebar-accent-foreground",
         "data-[active=true]:bg-sidebar-accent data-[active=true]:font-medium data-[active=true]:text-sidebar-accent-foreground",
-        "data-[state=open]:hover:bg-sidebar-accent group-data-[collapsible=icon]:size-8! group-data-[collapsible=icon]:p-2!",
+        "data-[state=open]:hover:bg-sidebar-accent group-data-[collapsible=icon]:size-8!",
         "[&>span:last-child]:truncate [&>svg]:size-4 [&>svg]:shrink-0",
         menuButtonSizes[size],
         className,
