@@ -24,11 +24,15 @@ describe("the main window", () => {
       expect(opened).toEqual({ width: 940, height: 600 });
 
       const id = (await x11(screen.display, "xdotool", ["search", "--name", "^Tamiro$"])).trim().split("\n").pop()!;
+      // GTK answers a smaller size with its minimum; on a loaded machine that
+      // takes a moment, so the size must settle at or above the minimum.
       await x11(screen.display, "xdotool", ["windowsize", id, "300", "200"]);
-      await new Promise((r) => setTimeout(r, 500));
-      const shrunk = await windowGeometry(screen.display, "Tamiro");
-      expect(shrunk!.width).toBeGreaterThanOrEqual(940);
-      expect(shrunk!.height).toBeGreaterThanOrEqual(500);
+      await new Promise((r) => setTimeout(r, 1000));
+      const shrunk = await waitFor("the minimum size", async () => {
+        const now = await windowGeometry(screen.display, "Tamiro");
+        return now && now.width >= 940 && now.height >= 500 ? now : undefined;
+      });
+      expect(shrunk).toEqual({ width: 940, height: 500 });
 
       await x11(screen.display, "xdotool", ["windowsize", id, "1200", "700"]);
       await waitFor("the larger size", async () => {
