@@ -7,7 +7,7 @@ export interface Viewport {
 }
 
 /** Lines decorated beyond the visible ones, so scrolling rarely shows undrawn code. */
-export const MARGIN_LINES = 40;
+export const MARGIN_LINES = 15;
 
 /** The visible document range, or null when the editor is not on screen or cannot be measured. */
 export function visibleRange(view: EditorView): Viewport | null {
