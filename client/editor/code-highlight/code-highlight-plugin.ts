@@ -47,7 +47,7 @@ interface CodeBlockAt {
 
 function memoAt(memos: DecorationSet, block: CodeBlockAt): { marker: Decoration; memo: BlockMemo } | null {
   const marker = memos
-    .find(block.pos, block.pos + block.node.nodeSize, (spec) => spec.codeBlockMemo !== undefined)
+    .find(block.pos, block.pos + block.node.nodeSize, (marks) => marks.codeBlockMemo !== undefined)
     .find((candidate) => candidate.from === block.pos && candidate.to === block.pos + block.node.nodeSize);
   return marker ? { marker, memo: marker.spec.codeBlockMemo as BlockMemo } : null;
 }
@@ -140,7 +140,7 @@ function allCodeBlocks(doc: ProseMirrorNode, typeName: string): CodeBlockAt[] {
 }
 
 function hasStaleMemo(memos: DecorationSet, doc: ProseMirrorNode): boolean {
-  return memos.find(0, doc.content.size, (spec) => spec.codeBlockMemo?.stale === true).length > 0;
+  return memos.find(0, doc.content.size, (marks) => marks.codeBlockMemo?.stale === true).length > 0;
 }
 
 function sameViewport(a: Viewport | null, b: Viewport | null): boolean {
