@@ -24,9 +24,10 @@ const invoke = (session: HostSession, command: string, args: Record<string, unkn
     args,
   );
 
+// Signed out, the client settles on its sign-in screen.
 async function pageLoaded(session: HostSession) {
-  await waitFor("the client", async () =>
-    (await session.execute<boolean>("return document.getElementById('root')?.childElementCount > 0")) ? true : undefined,
+  await waitFor("the sign-in screen", async () =>
+    (await session.url()).startsWith("tamiro-app://localhost/login") ? true : undefined,
   );
 }
 
@@ -79,6 +80,7 @@ describe("the page's call channel", () => {
     const session = await startHostSession(automationHostBinary, env);
     try {
       await pageLoaded(session);
+      const pageBefore = await session.url();
       expect(await invoke(session, "plugin:shell|open", { path: "https://example.com/docs" })).toEqual({ ok: null });
       expect(await invoke(session, "plugin:shell|open", { path: "mailto:someone" })).toEqual({ ok: null });
       for (const path of ["file:///etc/passwd", "javascript:alert(1)", "https://"]) {
@@ -110,7 +112,7 @@ describe("the page's call channel", () => {
         "https://example.com/new",
         "mailto:someone",
       ]);
-      expect(await session.url()).toBe("tamiro-app://localhost/");
+      expect(await session.url()).toBe(pageBefore);
     } finally {
       await session.end();
     }
@@ -123,18 +125,22 @@ describe("deep links and one instance per user", () => {
     const session = await startHostSession(automationHostBinary, env);
     try {
       await pageLoaded(session);
-      const historyBefore = await session.execute<number>("return history.length");
+      const historyLength = () => session.execute<number>("return history.length");
+      const before = await historyLength();
 
       const second = launchAgain(env, ["tamiro://projects/7"]);
       expect(second.status).toBe(0);
-      await waitFor("the page to follow the link", async () =>
-        (await session.url()).endsWith("/projects/7") ? true : undefined,
-      );
+      // Signed out, the sign-in guard takes over on the way.
+      const signInFirst = "tamiro-app://localhost/login?to=%2Fprojects%2F7";
+      await waitFor("the page to follow the link", async () => ((await session.url()) === signInFirst ? true : undefined));
       expect(await invoke(session, "plugin:deep-link|get_current")).toEqual({ ok: ["tamiro://projects/7"] });
+      const afterFirst = await historyLength();
+      expect(afterFirst).toBeGreaterThan(before);
 
+      // The same link again navigates again: as many new entries as the first time.
       expect(launchAgain(env, ["tamiro://projects/7"]).status).toBe(0);
-      await waitFor("a second history entry", async () =>
-        (await session.execute<number>("return history.length")) === historyBefore + 2 ? true : undefined,
+      await waitFor("the second navigation", async () =>
+        (await historyLength()) === afterFirst + (afterFirst - before) ? true : undefined,
       );
 
       // Not a deep link: recorded nowhere, the page stays.
@@ -146,7 +152,7 @@ describe("deep links and one instance per user", () => {
       expect(session.output()).toContain(
         `a new app instance was opened with ["${automationHostBinary}", "tamiro://projects/7"] and the deep link event was already triggered`,
       );
-      expect(await session.url()).toMatch(/\/projects\/7$/);
+      expect(await session.url()).toBe(signInFirst);
     } finally {
       await session.end();
     }
@@ -157,11 +163,11 @@ describe("deep links and one instance per user", () => {
       "tamiro://login-callback?token=abc.def-123",
     ]);
     try {
-      const where = await waitFor("the deep link's address", async () => {
-        const url = await session.url();
-        return url.includes("/login-callback") ? url : undefined;
-      });
-      expect(where).toBe("tamiro-app://localhost/login-callback?token=abc.def-123");
+      // The sign-in callback page takes the token from its query and stores it.
+      const token = await waitFor("the token from the link", async () =>
+        (await session.execute<string | null>("return localStorage.getItem('token')")) ?? undefined,
+      );
+      expect(token).toBe("abc.def-123");
     } finally {
       await session.end();
     }

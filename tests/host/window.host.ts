@@ -55,10 +55,11 @@ describe("the page in the main window", () => {
     const env = freshUserEnvironment(screen.display);
     const first = await startHostSession(automationHostBinary, env);
     try {
+      // Signed out, the client shows its sign-in screen.
       await waitFor("the client", async () =>
-        (await first.execute<string>("return document.body.innerText")).includes("Tamiro is starting") ? true : undefined,
+        (await first.execute<string>("return document.body.innerText")).includes("Login") ? true : undefined,
       );
-      expect(await first.url()).toBe("tamiro-app://localhost/");
+      expect(await first.url()).toMatch(/^tamiro-app:\/\/localhost\/login/);
       await first.execute("localStorage.setItem('token', 'kept-across-restarts')");
     } finally {
       await first.end();
@@ -119,7 +120,7 @@ describe("the page in the main window", () => {
       await session.execute(`setTimeout(() => location.assign("http://127.0.0.1:9/scripted"), 0)`);
       await new Promise((r) => setTimeout(r, 1000));
       expect(await session.url()).toMatch(/^tamiro-app:\/\/localhost\//);
-      expect(await session.execute<string>("return document.body.innerText")).toContain("Tamiro is starting");
+      expect(await session.execute<string>("return document.body.innerText")).toContain("Login");
     } finally {
       await session.end();
     }
