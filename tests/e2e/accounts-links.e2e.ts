@@ -16,14 +16,10 @@ import { captchaSolved, expectSignedIn, fillRegistration, signInOnPage, storedSi
 // The account journeys that leave the client and come back through a tamiro://
 // link: an invitation and a password reset from the service's outbox, and the
 // Google stand-in. Each link reaches the page as the host hands it over.
-const serviceUp = await fetch(`${E2E_SERVICE_URL}/health`).then(
-  (answer) => answer.ok,
-  () => false,
-);
 
 let browser: Browser;
 
-describe.skipIf(!serviceUp)("account links against the reference service", () => {
+describe("account links against the reference service", () => {
   beforeAll(async () => {
     browser = await launchChromium();
   });

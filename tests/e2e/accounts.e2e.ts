@@ -15,14 +15,10 @@ import { captchaSolved, expectSignedIn, openToasts, fillRegistration, signInOnPa
 
 // The account screens in Chromium against the reference service and its
 // captcha stand-in. Skipped when the service binary has not been built.
-const serviceUp = await fetch(`${E2E_SERVICE_URL}/health`).then(
-  (answer) => answer.ok,
-  () => false,
-);
 
 let browser: Browser;
 
-describe.skipIf(!serviceUp)("account screens against the reference service", () => {
+describe("account screens against the reference service", () => {
   beforeAll(async () => {
     browser = await launchChromium();
   });

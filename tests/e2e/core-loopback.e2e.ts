@@ -5,10 +5,6 @@ import { E2E_SERVICE_URL, E2E_WEB_URL } from "./support/ports";
 
 // The client core's sign-in and permission calls from a real page against the
 // real reference service. Skipped when the service binary has not been built.
-const serviceUp = await fetch(`${E2E_SERVICE_URL}/health`).then(
-  (answer) => answer.ok,
-  () => false,
-);
 
 let browser: Browser;
 let context: BrowserContext;
@@ -42,7 +38,7 @@ const check = () => page.evaluate(() => window.coreHarness.AuthProvider.check())
 const can = (resource: string, action: string) =>
   page.evaluate(([r, a]) => window.coreHarness.AccessControlProvider.can({ resource: r, action: a }), [resource, action] as const);
 
-describe.skipIf(!serviceUp)("client core against the reference service", () => {
+describe("client core against the reference service", () => {
   beforeAll(async () => {
     browser = await launchChromium();
     context = await browser.newContext();

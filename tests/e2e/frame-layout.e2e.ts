@@ -6,10 +6,6 @@ import { E2E_SERVICE_URL, E2E_WEB_URL } from "./support/ports";
 
 // The signed-in layout in Chromium: sidebar in wide and narrow windows, the
 // drawer, the rail's tooltip, the user menu and the foot entries.
-const serviceUp = await fetch(`${E2E_SERVICE_URL}/health`).then(
-  (answer) => answer.ok,
-  () => false,
-);
 
 let browser: Browser;
 const contexts: BrowserContext[] = [];
@@ -41,7 +37,7 @@ async function settledWidth(page: Page, expected: number) {
   return sidebarWidth(page);
 }
 
-describe.skipIf(!serviceUp)("signed-in layout in Chromium", () => {
+describe("signed-in layout in Chromium", () => {
   beforeAll(async () => {
     browser = await launchChromium();
     const ownerAccount = newAccount("Ada", "Lovelace");

@@ -2,14 +2,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { launchChromium } from "./support/browser";
 import { createOrganization, newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
-import { E2E_SERVICE_URL, E2E_WEB_URL } from "./support/ports";
+import { E2E_WEB_URL } from "./support/ports";
 
 // Routes and guards of the application root in Chromium against the reference
 // service: signed out, signed in without and with organizations.
-const serviceUp = await fetch(`${E2E_SERVICE_URL}/health`).then(
-  (answer) => answer.ok,
-  () => false,
-);
 
 let browser: Browser;
 const contexts: BrowserContext[] = [];
@@ -26,7 +22,7 @@ async function open(path: string, storage: Record<string, string> = {}, options:
 const address = (page: Page) => page.evaluate(() => location.pathname + location.search);
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
 
-describe.skipIf(!serviceUp)("application root in Chromium", () => {
+describe("application root in Chromium", () => {
   let lonelyToken: string;
   let ownerToken: string;
   let tenantId: string;

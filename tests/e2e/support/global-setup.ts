@@ -30,23 +30,21 @@ export default async function setup(): Promise<() => Promise<void>> {
   if (!existsSync(join(webRoot, "index.html"))) {
     throw new Error("build/web-e2e is missing: run `npm run build:e2e` first");
   }
-  const web: Server = await startStaticServer(webRoot, E2E_WEB_PORT);
-
-  let service: ChildProcess | undefined;
-  const dataDir = mkdtempSync(join(tmpdir(), "tamiro-e2e-"));
-  if (existsSync(serviceBinary)) {
-    service = spawn(
-      serviceBinary,
-      ["--port", String(E2E_SERVICE_PORT), "--data", dataDir, "--dev", "--allow-origin", E2E_WEB_URL,
-        "--public-url", E2E_SERVICE_URL],
-      { stdio: ["ignore", "ignore", "inherit"] },
-    );
-    await waitForService(Date.now() + 15_000);
-    process.env.TAMIRO_E2E_SERVICE = "1";
+  if (!existsSync(serviceBinary)) {
+    throw new Error(`${serviceBinary} is missing: build it with cmake (scripts/build.sh) first`);
   }
+  const web: Server = await startStaticServer(webRoot, E2E_WEB_PORT);
+  const dataDir = mkdtempSync(join(tmpdir(), "tamiro-e2e-"));
+  const service: ChildProcess = spawn(
+    serviceBinary,
+    ["--port", String(E2E_SERVICE_PORT), "--data", dataDir, "--dev", "--allow-origin", E2E_WEB_URL,
+      "--public-url", E2E_SERVICE_URL],
+    { stdio: ["ignore", "ignore", "inherit"] },
+  );
+  await waitForService(Date.now() + 15_000);
 
   return async () => {
-    service?.kill("SIGTERM");
+    service.kill("SIGTERM");
     await new Promise<void>((r) => web.close(() => r()));
     rmSync(dataDir, { recursive: true, force: true });
   };
