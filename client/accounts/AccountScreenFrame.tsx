@@ -18,19 +18,22 @@ export interface AccountScreenFrameProps {
 /** The page of every signed-out account screen and onboarding: logo, then a narrow card. */
 export function AccountScreenFrame({ title, description, footer, below, fitContent, children }: AccountScreenFrameProps) {
   return (
-    <main className="flex min-h-screen flex-col items-center justify-center gap-6 bg-muted p-6">
-      <ProductLogo className="w-40" />
-      <Card className={cx("w-full max-w-sm", fitContent && "w-auto")}>
-        <CardHeader>
-          <CardTitle>{title}</CardTitle>
-          <CardDescription>{description}</CardDescription>
-        </CardHeader>
-        <CardContent>
-          {children}
-          {footer ? <div className="mt-4 text-center text-sm">{footer}</div> : null}
-        </CardContent>
-      </Card>
-      {below}
+    // The body never scrolls: the screen scrolls itself when the window is short.
+    <main className="h-screen overflow-y-auto bg-muted">
+      <div className="flex min-h-full flex-col items-center justify-center gap-6 p-6">
+        <ProductLogo className="w-40" />
+        <Card className={cx("w-full max-w-sm", fitContent && "w-auto")}>
+          <CardHeader>
+            <CardTitle>{title}</CardTitle>
+            <CardDescription>{description}</CardDescription>
+          </CardHeader>
+          <CardContent>
+            {children}
+            {footer ? <div className="mt-4 text-center text-sm">{footer}</div> : null}
+          </CardContent>
+        </Card>
+        {below}
+      </div>
     </main>
   );
 }

@@ -46,4 +46,14 @@ describe("start page", () => {
     expect(dark).toBe("240 10% 0%");
     await context.close();
   });
+
+  it("lets a screen taller than the smallest window scroll within itself", async () => {
+    const { context, page } = await openPage(browser, "/login", { viewport: { width: 940, height: 500 } });
+    const lastLink = page.getByRole("link", { name: "Get started" });
+    await lastLink.waitFor();
+    await page.mouse.move(470, 250);
+    await page.mouse.wheel(0, 2000);
+    await expect.poll(async () => (await lastLink.boundingBox())?.y ?? Infinity).toBeLessThan(500);
+    await context.close();
+  });
 });
