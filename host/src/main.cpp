@@ -130,7 +130,8 @@ int main(int argc, char** argv) {
                  built ? built->error().c_str() : "no result");
     return 101;
   }
-  Host host{std::move(**built)};
+  Host host;
+  host.config = std::move(**built);
 
   // A later launch hands its arguments to the running instance and ends here,
   // before any window.

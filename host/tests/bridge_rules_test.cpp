@@ -54,7 +54,9 @@ TEST(DeepLinkArguments, AcceptsOnlyTheExecutableAndOneTamiroUrl) {
   for (const auto& c : cases) {
     const auto link = deepLinkFromArguments(c.arguments);
     EXPECT_EQ(link.has_value(), c.accepted) << (c.arguments.size() > 1 ? c.arguments[1].substr(0, 40) : "(none)");
-    if (link) EXPECT_EQ(*link, c.arguments[1]);
+    if (link) {
+      EXPECT_EQ(*link, c.arguments[1]);
+    }
   }
 }
 

@@ -35,9 +35,11 @@ function fakeHost(initial: string[] | null) {
 
 // Every history entry has its own key.
 const entries = new Set<string>();
+const addressesShown: string[] = [];
 function Where() {
   const location = useLocation();
   entries.add(location.key);
+  addressesShown.push(`${location.pathname}${location.search}`);
   return <p data-testid="where">{`${location.pathname}${location.search}`}</p>;
 }
 
@@ -58,10 +60,13 @@ afterEach(() => {
 });
 
 describe("DeepLinkListener", () => {
-  it("starts on the link the launch carried, with its query", async () => {
+  it("starts on the link the launch carried, with its query, showing no page before it", async () => {
     fakeHost(["tamiro://login-callback?token=abc"]);
+    addressesShown.length = 0;
     renderApp();
     await waitFor(() => expect(screen.getByTestId("where")).toHaveTextContent("/login-callback?token=abc"));
+    // A page shown at the start address could redirect and overtake the link.
+    expect(addressesShown.every((address) => address === "/login-callback?token=abc")).toBe(true);
   });
 
   it("follows links handed over later, navigating again for the same link", async () => {

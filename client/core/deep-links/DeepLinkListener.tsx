@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { useNavigate } from "react-router";
+import { useLocation, useNavigate } from "react-router";
 import { getCurrentDeepLinks, listenHostEvent } from "../host-bridge";
 import { deepLinkTarget } from "./deep-link-target";
 
@@ -10,6 +10,10 @@ export const DEEP_LINK_EVENT = "deep-link://new-url";
  * this launch started with, then every link a later launch hands over. Each
  * arrival adds a history entry, even for the same link twice. Without a host
  * the client works on without deep links.
+ *
+ * The pages below appear only once the launch's own link has been read and
+ * followed: a guard redirecting the start address could otherwise overtake it
+ * and lose, say, the token of a browser sign-in.
  */
 export function DeepLinkListener({ children }: { children?: ReactNode }) {
   const navigate = useNavigate();
@@ -17,20 +21,34 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
   // list may navigate.
   const navigateRef = useRef(navigate);
   navigateRef.current = navigate;
+  const location = useLocation();
   const [links, setLinks] = useState<string[]>([]);
+  const [launchLinkRead, setLaunchLinkRead] = useState(false);
+  // The history entry shown while the launch's link is being followed.
+  const [launchEntry, setLaunchEntry] = useState<string | null>(null);
+  const locationKey = useRef(location.key);
+  locationKey.current = location.key;
   const started = useRef(false);
 
   useEffect(() => {
     if (started.current) return;
     started.current = true;
     // Every refresh sets a new list, so an unchanged link still navigates.
-    const refresh = async () => setLinks([...((await getCurrentDeepLinks()) ?? [])]);
+    const refresh = async () => {
+      const current = [...((await getCurrentDeepLinks()) ?? [])];
+      setLinks(current);
+      return current;
+    };
     void (async () => {
       try {
-        if ((await getCurrentDeepLinks()) !== null) await refresh();
+        if ((await getCurrentDeepLinks()) !== null) {
+          const first = (await refresh())[0];
+          if (first !== undefined && deepLinkTarget(first) !== null) setLaunchEntry(locationKey.current);
+        }
       } catch (error) {
         console.error("Reading the current deep links failed", error);
       }
+      setLaunchLinkRead(true);
       try {
         await listenHostEvent(DEEP_LINK_EVENT, () => {
           refresh().catch((error) => console.error("Reading the current deep links failed", error));
@@ -48,5 +66,9 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
     if (target !== null) navigateRef.current(target);
   }, [links]);
 
-  return <>{children}</>;
+  useEffect(() => {
+    if (launchEntry !== null && location.key !== launchEntry) setLaunchEntry(null);
+  }, [location.key, launchEntry]);
+
+  return launchLinkRead && launchEntry === null ? <>{children}</> : null;
 }
