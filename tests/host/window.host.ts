@@ -20,7 +20,14 @@ describe("the main window", () => {
     const host = startProcess(hostBinary, [], { env });
     const output = collectOutput(host);
     try {
-      const opened = await waitFor("the window", () => windowGeometry(screen.display, "Tamiro"));
+      // The X window exists for a moment before GTK gives it its size: read it
+      // once it holds still.
+      const opened = await waitFor("the window at a settled size", async () => {
+        const first = await windowGeometry(screen.display, "Tamiro");
+        await new Promise((r) => setTimeout(r, 300));
+        const second = await windowGeometry(screen.display, "Tamiro");
+        return first && second && first.width === second.width && first.height === second.height ? second : undefined;
+      });
       expect(opened).toEqual({ width: 940, height: 600 });
 
       const id = (await x11(screen.display, "xdotool", ["search", "--name", "^Tamiro$"])).trim().split("\n").pop()!;
