@@ -2,15 +2,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchChromium } from "./support/browser";
 import { E2E_SERVICE_URL } from "./support/ports";
-import {
-  createOrganization,
-  invite,
-  mailedLink,
-  newAccount,
-  openClient,
-  registerThroughApi,
-  signInThroughApi,
-} from "./support/accounts";
+import { openClient } from "./support/accounts";
+import { createOrganization, invite, mailedLink, newAccount, registerThroughApi, signInThroughApi } from "./support/service-api";
 import { captchaSolved, expectSignedIn, fillRegistration, signInOnPage, storedSignIn, toast, waitForPath } from "./support/account-pages";
 
 // The account journeys that leave the client and come back through a tamiro://

@@ -2,15 +2,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchChromium } from "./support/browser";
 import { E2E_SERVICE_URL } from "./support/ports";
-import {
-  enableTwoFactor,
-  newAccount,
-  oneTimeCode,
-  openClient,
-  organizations,
-  registerThroughApi,
-  signInThroughApi,
-} from "./support/accounts";
+import { enableTwoFactor, oneTimeCode, openClient } from "./support/accounts";
+import { newAccount, organizations, registerThroughApi, signInThroughApi } from "./support/service-api";
 import { captchaSolved, expectSignedIn, openToasts, fillRegistration, signInOnPage, storedSignIn, toast, waitForPath } from "./support/account-pages";
 
 // The account screens in Chromium against the reference service and its

@@ -1,7 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { launchChromium } from "./support/browser";
-import { createOrganization, invite, newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
+import { invite, newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
+import { createOrganization } from "./support/service-api";
 import { E2E_SERVICE_URL, E2E_WEB_URL } from "./support/ports";
 
 // The signed-in layout in Chromium: sidebar in wide and narrow windows, the

@@ -1,7 +1,8 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { launchChromium } from "./support/browser";
-import { createOrganization, newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
+import { newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
+import { createOrganization } from "./support/service-api";
 import { E2E_WEB_URL } from "./support/ports";
 
 // Routes and guards of the application root in Chromium against the reference

@@ -1,6 +1,6 @@
 import { expect } from "vitest";
 import type { Page } from "playwright-core";
-import type { Account } from "./accounts";
+import type { Account } from "./service-api";
 
 // What a person does on the account screens, step by step.
 

@@ -1,71 +1,11 @@
 import { createHmac } from "node:crypto";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { E2E_SERVICE_URL, E2E_WEB_URL } from "./ports";
+import { E2E_WEB_URL } from "./ports";
+import { bearer, serviceCall } from "./service-api";
 
-// Service-side helpers of the account tests: accounts, organizations and mail
-// made through the reference service's API, and a page with a stand-in host
-// that hands deep links over the way the desktop host does.
-
-export interface Account {
-  email: string;
-  password: string;
-  firstName: string;
-  lastName: string;
-}
-
-let counter = 0;
-export function newAccount(label: string): Account {
-  counter += 1;
-  const stamp = `${Date.now().toString(36)}${counter}${Math.floor(Math.random() * 1e4)}`;
-  return { email: `${label}-${stamp}@example.com`, password: "Correct-horse-9!", firstName: "Ada", lastName: "Lovelace" };
-}
-
-async function call<T>(method: string, path: string, body?: unknown, headers: Record<string, string> = {}): Promise<T> {
-  const answer = await fetch(`${E2E_SERVICE_URL}${path}`, {
-    method,
-    headers: { "Content-Type": "application/json", ...headers },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await answer.text();
-  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}: ${text}`);
-  return (text ? JSON.parse(text) : {}) as T;
-}
-
-export async function captchaToken(): Promise<string> {
-  return (await call<{ token: string }>("POST", "/captcha/token")).token;
-}
-
-export async function registerThroughApi(account: Account): Promise<void> {
-  await call("POST", "/account/register", { ...account, acceptedTermsOfService: true, cfTurnstileToken: await captchaToken() });
-}
-
-export async function signInThroughApi(account: Account, oneTimePassword: string | null = null): Promise<string> {
-  const body = { email: account.email, password: account.password, oneTimePassword, cfTurnstileToken: await captchaToken() };
-  return (await call<{ accessToken: string }>("POST", "/account/login", body)).accessToken;
-}
-
-export const bearer = (token: string) => ({ Authorization: `Bearer ${token}` });
-
-export async function createOrganization(token: string, name: string): Promise<string> {
-  const created = await call<{ id: string }>("POST", "/tenants", { name, cfTurnstileToken: await captchaToken() }, bearer(token));
-  return created.id;
-}
-
-export async function organizations(token: string): Promise<{ id: string; name: string }[]> {
-  return (await call<{ data: { id: string; name: string }[] }>("GET", "/tenants?pageIndex=1&pageSize=10", undefined, bearer(token))).data;
-}
-
-export async function invite(token: string, tenantId: string, email: string): Promise<void> {
-  await call("POST", "/invites", { emails: [email] }, { ...bearer(token), "X-TENANT-ID": tenantId });
-}
-
-/** The link of the newest message the service "sent" to the address. */
-export async function mailedLink(to: string): Promise<string> {
-  const { data } = await call<{ data: { link: string; sentAt: string }[] }>("GET", `/dev/outbox?to=${encodeURIComponent(to)}`);
-  const newest = [...data].sort((a, b) => a.sentAt.localeCompare(b.sentAt)).at(-1);
-  if (!newest) throw new Error(`No mail to ${to}`);
-  return newest.link;
-}
+// Helpers of the account tests: one-time codes, two-factor set-up through the
+// reference service's API, and a page with a stand-in host that hands deep
+// links over the way the desktop host does.
 
 function base32Decode(text: string): Buffer {
   const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
@@ -89,9 +29,9 @@ export function oneTimeCode(base32Key: string, at = Date.now()): string {
 
 /** Turns two-factor sign-in on for the account; answers the key. */
 export async function enableTwoFactor(token: string): Promise<string> {
-  const setup = await call<{ twoFactorAuthenticationKey: string }>("GET", "/account/2fa/setup", undefined, bearer(token));
+  const setup = await serviceCall<{ twoFactorAuthenticationKey: string }>("GET", "/account/2fa/setup", undefined, bearer(token));
   const key = setup.twoFactorAuthenticationKey;
-  await call("POST", "/account/2fa/setup", { oneTimePassword: oneTimeCode(key) }, bearer(token));
+  await serviceCall("POST", "/account/2fa/setup", { oneTimePassword: oneTimeCode(key) }, bearer(token));
   return key;
 }
 
