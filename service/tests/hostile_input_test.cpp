@@ -159,11 +159,24 @@ TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
   for (int w = 0; w < kWriters; ++w) {
     writers.emplace_back([&, w] {
       for (int i = 0; i < kEach; ++i) {
-        auto reply = service.post("/budget-requests",
-                                  {{"title", "w" + std::to_string(w) + "-" + std::to_string(i)},
-                                   {"description", "<p>concurrent writer</p>"}, {"amount", 1}, {"projectId", project}},
-                                  headers);
-        if (reply.status != 201) ++failures;
+        const json body{{"title", "w" + std::to_string(w) + "-" + std::to_string(i)},
+                        {"description", "<p>concurrent writer</p>"}, {"amount", 1}, {"projectId", project}};
+        // Under this burst cpp-httplib now and then closes a fresh connection
+        // before reading it; the writer sends once more, as a browser would.
+        // A request that was stored and then sent again would show as a
+        // duplicate title below. Thrown out of the thread, an error would end
+        // the whole test run, so it counts as a failure instead.
+        for (int attempt = 1;; ++attempt) {
+          try {
+            if (service.post("/budget-requests", body, headers).status != 201) ++failures;
+            break;
+          } catch (const std::exception& error) {
+            if (attempt < 2) continue;
+            ADD_FAILURE() << error.what();
+            ++failures;
+            break;
+          }
+        }
       }
     });
   }

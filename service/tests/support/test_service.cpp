@@ -58,7 +58,7 @@ Reply TestService::send(const std::string& method, const std::string& path, cons
   else if (method == "DELETE") result = body.empty() ? client.Delete(path, sent) : client.Delete(path, sent, body, content_type);
   else if (method == "PATCH") result = client.Patch(path, sent, body, content_type);
   else if (method == "OPTIONS") result = client.Options(path, sent);
-  if (!result) throw std::runtime_error("no answer to " + method + " " + path);
+  if (!result) throw std::runtime_error("no answer to " + method + " " + path + ": " + httplib::to_string(result.error()));
   Reply reply{result->status, nullptr, result->body, result->headers};
   if (result->get_header_value("Content-Type").find("application/json") == 0) {
     reply.body = json::parse(result->body, nullptr, false);
