@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!request) return 0;
   static EventHub events;
   static DeepLinkState links;
-  HostServices services{events, links, "Tamiro", "0.1.0",
+  HostServices services{events,
+                        links,
+                        "Tamiro",
+                        "0.1.0",
                         [&](const std::string& uri) -> tamiro::Result<void> {
                           if (!isGranted(request->command) || !isOpenablePath(uri)) std::abort();
                           return {};

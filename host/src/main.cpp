@@ -79,8 +79,8 @@ void openOutside(const std::string& uri) {
 Result<void> registerScheme(const app::AppConfig& config) {
   auto executable = platform::currentExecutablePath();
   if (!executable) return fail(executable.error());
-  return platform::registerSchemeWithDesktop({g_get_user_data_dir(), g_get_user_config_dir()},
-                                             bridge::kDeepLinkScheme, config.identifier, *executable);
+  return platform::registerSchemeWithDesktop({g_get_user_data_dir(), g_get_user_config_dir()}, bridge::kDeepLinkScheme,
+                                             config.identifier, *executable);
 }
 
 // Runs once the event loop is up: the main window, then the set-up hook.
@@ -120,9 +120,8 @@ int main(int argc, char** argv) {
   // The configuration is built on a thread of its own with a large stack; this
   // thread waits for it and then runs the user interface.
   std::optional<Result<app::AppConfig>> built;
-  if (!app::runOnThreadWithStack(app::kConfigThreadStackSize, [&built] {
-        built = app::buildAppConfig(assets::embeddedAssetTable());
-      })) {
+  if (!app::runOnThreadWithStack(app::kConfigThreadStackSize,
+                                 [&built] { built = app::buildAppConfig(assets::embeddedAssetTable()); })) {
     fatal("unable to create thread with 8MiB stack");
   }
   if (!built || !*built) {

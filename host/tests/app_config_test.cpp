@@ -11,8 +11,8 @@ namespace {
 
 TEST(AppConfig, ChecksTheIdentifier) {
   EXPECT_TRUE(isValidAppIdentifier("app.tamiro.io"));
-  for (const char* bad : {"", "app.tamiro", "com.tamiro.app", "app.Tamiro.io", "app.tamiro.io.x", "app.tamiro.i o",
-                          "app.other.io"}) {
+  for (const char* bad :
+       {"", "app.tamiro", "com.tamiro.app", "app.Tamiro.io", "app.tamiro.io.x", "app.tamiro.i o", "app.other.io"}) {
     EXPECT_FALSE(isValidAppIdentifier(bad)) << bad;
   }
 }

@@ -52,10 +52,10 @@ TEST(PageRequest, DecodesCommandsAndRefusesMalformedText) {
   ASSERT_TRUE(noArgs);
   EXPECT_TRUE(noArgs->args.is_object());
 
-  for (const std::string& bad : std::vector<std::string>{"", "{", "[]", "null", "\"text\"", R"({"cmd":5})", R"({"cmd":""})",
-                                R"({"args":{}})", R"({"cmd":"x","args":[1]})", R"({"cmd":"x","args":"a"})",
-                                R"({"cmd":"x"} trailing)", std::string(kMaxPageRequestBytes + 1, ' '),
-                                std::string(100000, '[')}) {
+  for (const std::string& bad :
+       std::vector<std::string>{"", "{", "[]", "null", "\"text\"", R"({"cmd":5})", R"({"cmd":""})", R"({"args":{}})",
+                                R"({"cmd":"x","args":[1]})", R"({"cmd":"x","args":"a"})", R"({"cmd":"x"} trailing)",
+                                std::string(kMaxPageRequestBytes + 1, ' '), std::string(100000, '[')}) {
     EXPECT_FALSE(decodePageRequest(bad)) << bad.substr(0, 40);
   }
 }
@@ -66,27 +66,27 @@ class CommandRouterTest : public ::testing::Test {
   DeepLinkState links;
   std::vector<std::string> opened;
   std::vector<std::pair<std::int64_t, json>> delivered;
-  HostServices services{events,
-                        links,
-                        "Tamiro",
-                        "0.1.0",
-                        [this](const std::string& uri) -> Result<void> {
-                          opened.push_back(uri);
-                          return {};
-                        },
-                        [] {
-                          WindowFacts facts;
-                          facts.title = "Tamiro";
-                          facts.innerWidth = 940;
-                          facts.innerHeight = 600;
-                          return facts;
-                        },
-                        [this](const std::vector<EventDelivery>& deliveries, const std::string& event,
-                               const json& payload) {
-                          for (const auto& d : deliveries) {
-                            delivered.emplace_back(d.handler, json{{"event", event}, {"id", d.eventId}, {"payload", payload}});
-                          }
-                        }};
+  HostServices services{
+      events,
+      links,
+      "Tamiro",
+      "0.1.0",
+      [this](const std::string& uri) -> Result<void> {
+        opened.push_back(uri);
+        return {};
+      },
+      [] {
+        WindowFacts facts;
+        facts.title = "Tamiro";
+        facts.innerWidth = 940;
+        facts.innerHeight = 600;
+        return facts;
+      },
+      [this](const std::vector<EventDelivery>& deliveries, const std::string& event, const json& payload) {
+        for (const auto& d : deliveries) {
+          delivered.emplace_back(d.handler, json{{"event", event}, {"id", d.eventId}, {"payload", payload}});
+        }
+      }};
 
   Result<json> call(const std::string& command, json args = json::object()) {
     return routeCommand({command, std::move(args)}, services);
@@ -131,7 +131,8 @@ TEST_F(CommandRouterTest, OpensOnlyAllowedAddressesAndNeverWithANamedProgram) {
 }
 
 TEST_F(CommandRouterTest, ListensEmitsAndUnlistensWithCheckedArguments) {
-  const auto id = call("plugin:event|listen", {{"event", "deep-link://new-url"}, {"target", {{"kind", "Any"}}}, {"handler", 7}});
+  const auto id =
+      call("plugin:event|listen", {{"event", "deep-link://new-url"}, {"target", {{"kind", "Any"}}}, {"handler", 7}});
   ASSERT_TRUE(id) << id.error();
   const auto labelled = call("plugin:event|listen",
                              {{"event", "x"}, {"target", {{"kind", "AnyLabel"}, {"label", "main"}}}, {"handler", 8}});

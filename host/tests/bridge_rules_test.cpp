@@ -16,8 +16,8 @@ TEST(CommandGrant, GrantsExactlyTheMainWindowCommands) {
   EXPECT_EQ(grant.size(), 85u);
   EXPECT_EQ(std::set<std::string_view>(grant.begin(), grant.end()).size(), 85u);
   for (const auto command : grant) EXPECT_TRUE(isGranted(command)) << command;
-  for (const char* command : {"plugin:event|listen", "plugin:event|unlisten", "plugin:deep-link|get_current",
-                              "plugin:shell|open"}) {
+  for (const char* command :
+       {"plugin:event|listen", "plugin:event|unlisten", "plugin:deep-link|get_current", "plugin:shell|open"}) {
     EXPECT_TRUE(isGranted(command)) << command;
   }
   for (const char* refused : {"plugin:shell|execute", "plugin:shell|spawn", "plugin:shell|kill",
@@ -98,8 +98,9 @@ TEST(SecondInstance, WritesTheDiagnosticLine) {
   EXPECT_EQ(secondInstanceDiagnostic({"/usr/bin/tamiro", "tamiro://projects/7"}),
             "a new app instance was opened with [\"/usr/bin/tamiro\", \"tamiro://projects/7\"] and the deep link "
             "event was already triggered");
-  EXPECT_EQ(secondInstanceDiagnostic({}), "a new app instance was opened with [] and the deep link event was already "
-                                          "triggered");
+  EXPECT_EQ(secondInstanceDiagnostic({}),
+            "a new app instance was opened with [] and the deep link event was already "
+            "triggered");
   EXPECT_EQ(secondInstanceDiagnostic({"a\"b\\c\n"}),
             "a new app instance was opened with [\"a\\\"b\\\\c\\n\"] and the deep link event was already triggered");
 }

@@ -13,12 +13,10 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 
 TEST(ContentType, ByExtensionWhenTheBytesSayNothing) {
   const std::pair<std::string, std::string> cases[] = {
-      {"/a.css", "text/css"},          {"/a.html", "text/html"},
-      {"/a.ico", "image/vnd.microsoft.icon"}, {"/a.js", "text/javascript"},
-      {"/a.mjs", "text/javascript"},   {"/a.json", "application/json"},
-      {"/a.svg", "image/svg+xml"},     {"/a.txt", "text/plain"},
-      {"/a.woff2", "font/woff2"},      {"/A.JS", "text/javascript"},
-      {"/a.unknownext", "text/html"},  {"/no-extension", "text/html"},
+      {"/a.css", "text/css"},       {"/a.html", "text/html"},       {"/a.ico", "image/vnd.microsoft.icon"},
+      {"/a.js", "text/javascript"}, {"/a.mjs", "text/javascript"},  {"/a.json", "application/json"},
+      {"/a.svg", "image/svg+xml"},  {"/a.txt", "text/plain"},       {"/a.woff2", "font/woff2"},
+      {"/A.JS", "text/javascript"}, {"/a.unknownext", "text/html"}, {"/no-extension", "text/html"},
       {"/dir.d/file", "text/html"},
   };
   for (const auto& [path, type] : cases) EXPECT_EQ(contentTypeFor(path, bytesOf("plain text")), type) << path;

@@ -2,8 +2,8 @@
 // file of the web build, each decompressing to its exact bytes, with the
 // content hash of every script.
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>

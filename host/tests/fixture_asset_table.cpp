@@ -24,8 +24,8 @@ FixtureAssetTable::FixtureAssetTable(std::vector<std::pair<std::string, std::str
   compressed_.reserve(files.size());
   for (const auto& [key, content] : files) {
     keys_.push_back(key);
-    compressed_.push_back(brotliCompress(
-        std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size())));
+    compressed_.push_back(
+        brotliCompress(std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size())));
     entries_.push_back({keys_.back(), compressed_.back(), content.size(), {}});
   }
 }

@@ -40,7 +40,8 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsItsArgumentsToTheFirst) {
   ASSERT_TRUE(first->first);
   std::optional<bridge::InstanceMessage> received;
   first->first->listen([&](bridge::InstanceMessage message) { received = std::move(message); });
-  EXPECT_EQ(fs::status(first->first->socketPath()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(first->first->socketPath()).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 
   std::optional<Result<SingleInstance::Acquired>> second;
   std::thread launch([&] {

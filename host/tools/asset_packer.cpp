@@ -32,8 +32,8 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes) {
   std::size_t size = BrotliEncoderMaxCompressedSize(bytes.size());
   if (size == 0) size = bytes.size() + 1024;
   std::vector<std::uint8_t> out(size);
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(),
-                             bytes.data(), &size, out.data())) {
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, bytes.size(), bytes.data(),
+                             &size, out.data())) {
     throw std::runtime_error("Brotli compression failed");
   }
   out.resize(size);
@@ -122,7 +122,8 @@ std::string packFolder(const fs::path& root) {
     entries << "    {" << cppString(key) << ", {" << name << ", " << packed.size() << "}, " << bytes.size() << ", "
             << cppString(isScript(file) ? scriptHash(bytes) : "") << "},\n";
   }
-  out << "\nconst AssetEntry kTable[] = {\n" << entries.str() << "};\n\n}  // namespace\n\n"
+  out << "\nconst AssetEntry kTable[] = {\n"
+      << entries.str() << "};\n\n}  // namespace\n\n"
       << "std::span<const AssetEntry> embeddedAssetTable() { return kTable; }\n\n}  // namespace tamiro::assets\n";
   return out.str();
 }

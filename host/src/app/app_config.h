@@ -1,10 +1,10 @@
 #pragma once
 
-#include "support/result.h"
 #include <span>
 #include <string>
 
 #include "assets/asset_table.h"
+#include "support/result.h"
 
 namespace tamiro::app {
 
@@ -28,9 +28,9 @@ struct MainWindowSettings {
 struct AppConfig {
   std::string productName;
   std::string version;
-  std::string identifier;       // e.g. "app.tamiro.io"; names the per-user folders
-  std::string startUrl;         // the in-process origin's root, or the dev server
-  std::string allowedOrigin;    // the only origin the main frame may show
+  std::string identifier;     // e.g. "app.tamiro.io"; names the per-user folders
+  std::string startUrl;       // the in-process origin's root, or the dev server
+  std::string allowedOrigin;  // the only origin the main frame may show
   MainWindowSettings window;
   std::span<const assets::AssetEntry> assets;
 };

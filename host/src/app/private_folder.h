@@ -1,7 +1,8 @@
 #pragma once
 
-#include "support/result.h"
 #include <string>
+
+#include "support/result.h"
 
 namespace tamiro::app {
 

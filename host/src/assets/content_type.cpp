@@ -25,35 +25,23 @@ std::string_view sniff(std::span<const std::uint8_t> bytes) {
   if (startsWith(bytes, "%PDF-"sv)) return "application/pdf";
   if (startsWith(bytes, "wOF2"sv)) return "font/woff2";
   if (startsWith(bytes, "wOFF"sv)) return "font/woff";
-  if (startsWith(bytes, "\x00" "asm"sv)) return "application/wasm";
+  if (startsWith(bytes, "\0asm"sv)) return "application/wasm";
   return {};
 }
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kByExtension{{
-    {"css", "text/css"},
-    {"html", "text/html"},
-    {"htm", "text/html"},
-    {"ico", "image/vnd.microsoft.icon"},
-    {"js", "text/javascript"},
-    {"mjs", "text/javascript"},
-    {"json", "application/json"},
-    {"map", "application/json"},
-    {"svg", "image/svg+xml"},
-    {"txt", "text/plain"},
-    {"png", "image/png"},
-    {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"},
-    {"gif", "image/gif"},
-    {"webp", "image/webp"},
-    {"avif", "image/avif"},
-    {"woff", "font/woff"},
-    {"woff2", "font/woff2"},
-    {"ttf", "font/ttf"},
-    {"otf", "font/otf"},
-    {"wasm", "application/wasm"},
-    {"xml", "application/xml"},
-    {"pdf", "application/pdf"},
-    {"webmanifest", "application/manifest+json"},
+    {"css", "text/css"},          {"html", "text/html"},
+    {"htm", "text/html"},         {"ico", "image/vnd.microsoft.icon"},
+    {"js", "text/javascript"},    {"mjs", "text/javascript"},
+    {"json", "application/json"}, {"map", "application/json"},
+    {"svg", "image/svg+xml"},     {"txt", "text/plain"},
+    {"png", "image/png"},         {"jpg", "image/jpeg"},
+    {"jpeg", "image/jpeg"},       {"gif", "image/gif"},
+    {"webp", "image/webp"},       {"avif", "image/avif"},
+    {"woff", "font/woff"},        {"woff2", "font/woff2"},
+    {"ttf", "font/ttf"},          {"otf", "font/otf"},
+    {"wasm", "application/wasm"}, {"xml", "application/xml"},
+    {"pdf", "application/pdf"},   {"webmanifest", "application/manifest+json"},
 }};
 
 std::string lowerExtension(std::string_view path) {

@@ -119,15 +119,16 @@ Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebConte
   gtk_window_set_geometry_hints(main.window, nullptr, &limits, GDK_HINT_MIN_SIZE);
   setWindowIcon(main.window);
 
-  main.webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                              "user-content-manager", content, "is-controlled-by-automation",
+  main.webView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                              content, "is-controlled-by-automation",
                                               webkit_web_context_is_automation_allowed(context), nullptr));
   applySettings(main.webView, config);
   auto* guard = new NavigationGuard{config.allowedOrigin, std::move(openOutside)};
   g_signal_connect_data(main.webView, "decide-policy", G_CALLBACK(decidePolicy), guard, nullptr, GConnectFlags{});
   g_signal_connect_data(main.webView, "create", G_CALLBACK(refuseNewView), guard, nullptr, GConnectFlags{});
-  g_signal_connect_data(main.webView, "load-changed", G_CALLBACK(guardMainFrame), guard,
-                        [](gpointer data, GClosure*) { delete static_cast<NavigationGuard*>(data); }, GConnectFlags{});
+  g_signal_connect_data(
+      main.webView, "load-changed", G_CALLBACK(guardMainFrame), guard,
+      [](gpointer data, GClosure*) { delete static_cast<NavigationGuard*>(data); }, GConnectFlags{});
   keepOutsideDropsFromPage(main.webView);
 
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.webView));

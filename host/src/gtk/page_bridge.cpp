@@ -49,7 +49,8 @@ gboolean PageBridge::onMessage(WebKitUserContentManager*, JSCValue* value, WebKi
   gchar* text = jsc_value_to_string(value);
   const auto request = bridge::decodePageRequest(text);
   g_free(text);
-  const auto answer = request ? bridge::routeCommand(*request, self->services_) : Result<nlohmann::json>(fail(request.error()));
+  const auto answer =
+      request ? bridge::routeCommand(*request, self->services_) : Result<nlohmann::json>(fail(request.error()));
   if (!answer) {
     webkit_script_message_reply_return_error_message(reply, answer.error().c_str());
     return TRUE;

@@ -27,8 +27,7 @@ class PageBridge {
                const nlohmann::json& payload);
 
  private:
-  static gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                            gpointer self);
+  static gboolean onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer self);
 
   WebKitUserContentManager* manager_;
   WebKitWebView* view_ = nullptr;

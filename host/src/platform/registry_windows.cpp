@@ -30,10 +30,9 @@ class CurrentUserRegistry final : public RegistryWriter {
     }
     const std::wstring wideName = widen(valueName);
     const std::wstring wideData = widen(data);
-    const LSTATUS status =
-        RegSetValueExW(handle, valueName.empty() ? nullptr : wideName.c_str(), 0, REG_SZ,
-                       reinterpret_cast<const BYTE*>(wideData.c_str()),
-                       static_cast<DWORD>((wideData.size() + 1) * sizeof(wchar_t)));
+    const LSTATUS status = RegSetValueExW(handle, valueName.empty() ? nullptr : wideName.c_str(), 0, REG_SZ,
+                                          reinterpret_cast<const BYTE*>(wideData.c_str()),
+                                          static_cast<DWORD>((wideData.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(handle);
     if (status != ERROR_SUCCESS) return fail("cannot write HKEY_CURRENT_USER\\" + key);
     return {};

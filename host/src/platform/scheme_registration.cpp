@@ -41,9 +41,13 @@ std::string quoteExecArgument(const std::string& argument) {
 std::string escapeEntryValue(const std::string& value) {
   std::string escaped;
   for (const char c : value) {
-    if (c == '\\') escaped += "\\\\";
-    else if (c == '\n') escaped += "\\n";
-    else escaped += c;
+    if (c == '\\') {
+      escaped += "\\\\";
+    } else if (c == '\n') {
+      escaped += "\\n";
+    } else {
+      escaped += c;
+    }
   }
   return escaped;
 }
@@ -107,11 +111,14 @@ Result<void> registerSchemeWithDesktop(const DesktopLocations& locations, const 
       "Type=Application\n"
       "Name=Tamiro\n"
       "Comment=Projects and budget requests of your organizations\n"
-      "Exec=" + escapeEntryValue(desktopExecLine(executable)) + "\n"
+      "Exec=" +
+      escapeEntryValue(desktopExecLine(executable)) +
+      "\n"
       "Terminal=false\n"
       "Categories=Office;\n"
       "StartupWMClass=tamiro\n"
-      "MimeType=x-scheme-handler/" + scheme + ";\n";
+      "MimeType=x-scheme-handler/" +
+      scheme + ";\n";
   if (auto written = writeFileIfChanged(applications + "/" + entryName, entry); !written) {
     return fail("cannot write the desktop entry: " + written.error());
   }

@@ -145,8 +145,8 @@ gboolean onIncoming(GSocketService*, GSocketConnection* connection, GObject*, gp
     return TRUE;
   }
   g_socket_set_timeout(socket, kPeerTimeoutSeconds);
-  auto* state = new Connection{G_SOCKET_CONNECTION(g_object_ref(connection)),
-                               static_cast<SingleInstance::Listener*>(data), {}, {}};
+  auto* state = new Connection{
+      G_SOCKET_CONNECTION(g_object_ref(connection)), static_cast<SingleInstance::Listener*>(data), {}, {}};
   readMore(state);
   return TRUE;
 }
