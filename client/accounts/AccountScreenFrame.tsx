@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
-import { ProductLogo } from "@/frame/brand/ProductMark";
-import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "./ui/Card";
-import { cx } from "./ui/cx";
+import { ProductLogo } from "@/ui/ProductMark";
+import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/ui/Card";
+import { cn } from "@/ui/cn";
 
 export interface AccountScreenFrameProps {
   title: string;
@@ -22,7 +22,7 @@ export function AccountScreenFrame({ title, description, footer, below, fitConte
     <main className="h-screen overflow-y-auto bg-muted">
       <div className="flex min-h-full flex-col items-center justify-center gap-6 p-6">
         <ProductLogo className="w-40" />
-        <Card className={cx("w-full max-w-sm", fitContent && "w-auto")}>
+        <Card className={cn("w-full max-w-sm", fitContent && "w-auto")}>
           <CardHeader>
             <CardTitle>{title}</CardTitle>
             <CardDescription>{description}</CardDescription>

@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { Label } from "radix-ui";
-import { cx } from "../ui/cx";
+import { cn } from "@/ui/cn";
 
 /** The accessibility wiring of an input that a `FormField` labels. */
 export function fieldInputProps(id: string, error: string | undefined) {
@@ -26,9 +26,9 @@ export interface FormFieldProps {
 /** A label, the input, and under it the field's message in small italic destructive text. */
 export function FormField({ id, label, required, error, aside, className, children }: FormFieldProps) {
   return (
-    <div className={cx("grid gap-2", className)}>
+    <div className={cn("grid gap-2", className)}>
       <div className="flex items-center">
-        <Label.Root htmlFor={id} className={cx("text-sm leading-none font-medium", error && "text-destructive")}>
+        <Label.Root htmlFor={id} className={cn("text-sm leading-none font-medium", error && "text-destructive")}>
           {required ? <span className="text-destructive">* </span> : null}
           {label}
         </Label.Root>

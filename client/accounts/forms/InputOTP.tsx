@@ -1,6 +1,7 @@
-import { useState, type Ref } from "react";
+import type { Ref } from "react";
+import { OTPInput, REGEXP_ONLY_DIGITS, type SlotProps } from "input-otp";
 import { Dot } from "lucide-react";
-import { cx } from "../ui/cx";
+import { cn } from "@/ui/cn";
 import "./input-otp.css";
 
 const LENGTH = 6;
@@ -22,60 +23,60 @@ export function otpDigits(text: string): string {
   return text.replace(/[^0-9]/g, "").slice(0, LENGTH);
 }
 
-/**
- * A six-digit one-time code: one real input (numeric keyboard, the platform's
- * one-time-code autofill) laid transparently over two groups of three boxes.
- * The box that takes the next digit shows a ring and a blinking caret.
- */
-export function InputOTP({ value, onChange, onBlur, ref, ...inputProps }: InputOTPProps) {
-  const [focused, setFocused] = useState(false);
-  const next = Math.min(value.length, LENGTH - 1);
-
-  const box = (index: number) => {
-    const digit = value[index];
-    const current = focused && index === next;
-    return (
-      <div
-        key={index}
-        data-otp-box={index}
-        className={cx(
-          "relative flex h-9 w-9 items-center justify-center border-y border-r border-input text-sm shadow-sm",
-          index % GROUP === 0 && "rounded-l-md border-l",
-          index % GROUP === GROUP - 1 && "rounded-r-md",
-          current && "z-10 ring-1 ring-ring",
-        )}
-      >
-        {digit}
-        {current && digit === undefined ? (
-          <div className="pointer-events-none absolute inset-0 flex items-center justify-center">
-            <div className="account-caret h-4 w-px bg-foreground" />
-          </div>
-        ) : null}
-      </div>
-    );
-  };
-
+function Box({ slot, index }: { slot: SlotProps; index: number }) {
   return (
-    <div className="relative flex items-center gap-2">
-      <div className="flex items-center">{[0, 1, 2].map(box)}</div>
-      <Dot className="size-4" aria-hidden="true" />
-      <div className="flex items-center">{[3, 4, 5].map(box)}</div>
-      <input
-        ref={ref}
-        {...inputProps}
-        value={value}
-        inputMode="numeric"
-        pattern="[0-9]*"
-        autoComplete="one-time-code"
-        maxLength={LENGTH}
-        onChange={(event) => onChange(otpDigits(event.target.value))}
-        onFocus={() => setFocused(true)}
-        onBlur={() => {
-          setFocused(false);
-          onBlur?.();
-        }}
-        className="absolute inset-0 h-full w-full cursor-text border-0 bg-transparent text-transparent caret-transparent opacity-0 outline-none"
-      />
+    <div
+      data-otp-box={index}
+      className={cn(
+        "relative flex h-9 w-9 items-center justify-center border-y border-r border-input text-sm shadow-sm",
+        index % GROUP === 0 && "rounded-l-md border-l",
+        index % GROUP === GROUP - 1 && "rounded-r-md",
+        slot.isActive && "z-10 ring-1 ring-ring",
+      )}
+    >
+      {slot.char}
+      {slot.hasFakeCaret ? (
+        <div className="pointer-events-none absolute inset-0 flex items-center justify-center">
+          <div className="account-caret h-4 w-px bg-foreground" />
+        </div>
+      ) : null}
     </div>
+  );
+}
+
+/**
+ * A six-digit one-time code in two groups of three boxes over one real input
+ * (numeric keyboard, the platform's one-time-code autofill); pasted text keeps its digits.
+ */
+export function InputOTP({ value, onChange, ref, ...inputProps }: InputOTPProps) {
+  return (
+    <OTPInput
+      ref={ref}
+      {...inputProps}
+      value={value}
+      onChange={onChange}
+      maxLength={LENGTH}
+      pattern={REGEXP_ONLY_DIGITS}
+      pasteTransformer={otpDigits}
+      autoComplete="one-time-code"
+      // No password-manager extensions live in this window: skip the badge-avoiding layout checks.
+      pushPasswordManagerStrategy="none"
+      containerClassName="flex items-center gap-2"
+      render={({ slots }) => (
+        <>
+          <div className="flex items-center">
+            {slots.slice(0, GROUP).map((slot, index) => (
+              <Box key={index} slot={slot} index={index} />
+            ))}
+          </div>
+          <Dot className="size-4" aria-hidden="true" />
+          <div className="flex items-center">
+            {slots.slice(GROUP).map((slot, index) => (
+              <Box key={index + GROUP} slot={slot} index={index + GROUP} />
+            ))}
+          </div>
+        </>
+      )}
+    />
   );
 }

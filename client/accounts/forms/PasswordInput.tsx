@@ -1,7 +1,7 @@
 import { useState, type InputHTMLAttributes, type Ref } from "react";
 import { Eye, EyeOff } from "lucide-react";
-import { Input } from "../ui/Input";
-import { cx } from "../ui/cx";
+import { Input } from "@/ui/Input";
+import { cn } from "@/ui/cn";
 
 export interface PasswordInputProps extends Omit<InputHTMLAttributes<HTMLInputElement>, "type" | "value"> {
   value: string;
@@ -24,7 +24,7 @@ export function PasswordInput({ value, disabled, className, ref, ...props }: Pas
         type={visible ? "text" : "password"}
         value={value}
         disabled={disabled}
-        className={cx("pr-10", NO_PLATFORM_BUTTONS, className)}
+        className={cn("pr-10", NO_PLATFORM_BUTTONS, className)}
         {...props}
       />
       <button

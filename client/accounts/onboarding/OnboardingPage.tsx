@@ -1,13 +1,13 @@
 import { LogOut } from "lucide-react";
 import { useNavigate } from "react-router";
-import { useCreate } from "@/frame/data/use-create";
-import { useLogout } from "@/frame/auth/use-logout";
+import { useCreate } from "@/core/data/use-create";
+import { useLogout } from "@/core/auth/use-logout";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile } from "../captcha/Turnstile";
 import { FormField, fieldInputProps } from "../forms/FormField";
 import { useAccountForm } from "../forms/use-account-form";
-import { Button } from "../ui/Button";
-import { Input } from "../ui/Input";
+import { Button } from "@/ui/Button";
+import { Input } from "@/ui/Input";
 import { onboardingSchema, type OnboardingValues } from "./onboarding-schema";
 
 /**

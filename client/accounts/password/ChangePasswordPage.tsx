@@ -1,12 +1,12 @@
 import { Controller } from "react-hook-form";
 import { useParams } from "react-router";
-import { useUpdatePassword } from "@/frame/auth/use-update-password";
+import { useUpdatePassword } from "@/core/auth/use-update-password";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { FormField, fieldInputProps } from "../forms/FormField";
 import { PasswordInput } from "../forms/PasswordInput";
 import { useAccountForm } from "../forms/use-account-form";
-import { Button } from "../ui/Button";
-import { Input } from "../ui/Input";
+import { Button } from "@/ui/Button";
+import { Input } from "@/ui/Input";
 import { changePasswordSchema } from "./password-schemas";
 import { RememberedFooter } from "./RememberedFooter";
 

@@ -1,10 +1,10 @@
-import { useForgotPassword } from "@/frame/auth/use-forgot-password";
+import { useForgotPassword } from "@/core/auth/use-forgot-password";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile } from "../captcha/Turnstile";
 import { FormField, fieldInputProps } from "../forms/FormField";
 import { useAccountForm } from "../forms/use-account-form";
-import { Button } from "../ui/Button";
-import { Input } from "../ui/Input";
+import { Button } from "@/ui/Button";
+import { Input } from "@/ui/Input";
 import { forgottenPasswordSchema } from "./password-schemas";
 import { RememberedFooter } from "./RememberedFooter";
 

@@ -1,4 +1,4 @@
-import { TextLink } from "../ui/TextLink";
+import { TextLink } from "@/ui/TextLink";
 
 export function RememberedFooter() {
   return (

@@ -1,15 +1,15 @@
 import type { ReactNode } from "react";
 import { Controller, type Path } from "react-hook-form";
 import type { z } from "zod";
-import { useRegister } from "@/frame/auth/use-register";
+import { useRegister } from "@/core/auth/use-register";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile } from "../captcha/Turnstile";
 import { FormField, fieldInputProps } from "../forms/FormField";
 import { PasswordInput } from "../forms/PasswordInput";
 import { useAccountForm } from "../forms/use-account-form";
-import { Button } from "../ui/Button";
-import { Input } from "../ui/Input";
-import { cx } from "../ui/cx";
+import { Button } from "@/ui/Button";
+import { Input } from "@/ui/Input";
+import { cn } from "@/ui/cn";
 import { TermsRow } from "./TermsRow";
 import type { RegisterValues } from "./register-schema";
 
@@ -39,7 +39,7 @@ export function RegisterForm<T extends RegisterValues>({ schema, defaultValues, 
             type="email"
             autoComplete="email"
             readOnly={emailReadOnly}
-            className={cx(emailReadOnly && "cursor-not-allowed bg-muted text-muted-foreground")}
+            className={cn(emailReadOnly && "cursor-not-allowed bg-muted text-muted-foreground")}
             {...form.register("email")}
             {...field("email")}
           />

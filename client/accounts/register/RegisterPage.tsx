@@ -1,4 +1,4 @@
-import { TextLink } from "../ui/TextLink";
+import { TextLink } from "@/ui/TextLink";
 import { RegisterForm } from "./RegisterForm";
 import { registerSchema } from "./register-schema";
 

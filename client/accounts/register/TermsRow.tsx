@@ -3,7 +3,7 @@ import { Label } from "radix-ui";
 import { openUrl } from "@/core/host-bridge";
 import { TermsUrl } from "@/core/settings";
 import { FieldMessage } from "../forms/FormField";
-import { cx } from "../ui/cx";
+import { cn } from "@/ui/cn";
 
 /** Our terms page, in the system browser; a plain browser without the host opens it in a new tab. */
 function openTerms() {
@@ -35,7 +35,7 @@ export function TermsRow({ checked, onCheckedChange, onBlur, error, ref }: Terms
         className="mt-0.5 size-4 shrink-0 rounded-sm border border-primary accent-primary shadow focus-visible:ring-1 focus-visible:ring-ring focus-visible:outline-none"
       />
       <div className="grid gap-1.5 leading-none">
-        <Label.Root htmlFor={id} className={cx("text-sm leading-none font-medium", error && "text-destructive")}>
+        <Label.Root htmlFor={id} className={cn("text-sm leading-none font-medium", error && "text-destructive")}>
           Accept terms and conditions
         </Label.Root>
         <p className="text-sm text-muted-foreground">

@@ -1,7 +1,7 @@
 import { render } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from "react-router";
-import { testFrame } from "@/frame/testing/test-frame";
+import { testFrame } from "@/core/testing/test-frame";
 
 /** Where the screen went: the address and how it got there. */
 export const where = { path: "", type: "" };

@@ -2,7 +2,7 @@ import { Link, isAllowedUri } from "@tiptap/extension-link";
 
 /** True when an address must never become a link, whatever its letter case. */
 export function isForbiddenHref(href: string): boolean {
-  return /javascript:/i.test(href.replace(/[\s\u0000-\u001f]/g, ""));
+  return /javascript:/i.test(href.replace(/[\s\p{Cc}]/gu, ""));
 }
 
 /** Addresses a link may carry: what reading a description back accepts as a link. */

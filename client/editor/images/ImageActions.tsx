@@ -1,6 +1,7 @@
-import { DropdownMenu } from "radix-ui";
 import { ClipboardCopy, Download, Ellipsis, Link2, Maximize2 } from "lucide-react";
 import type { ReactNode } from "react";
+import { Button } from "@/ui/Button";
+import { Menu, MenuContent, MenuItem, MenuTrigger } from "@/ui/Menu";
 import type { ImageAction } from "./image-actions";
 
 export type ImageActionChoice = ImageAction | "view";
@@ -21,8 +22,8 @@ function itemsFor(showLink: boolean): ActionItem[] {
   return items;
 }
 
-const buttonClass =
-  "flex size-7 items-center justify-center rounded-md border border-border bg-background/90 text-foreground shadow-sm hover:bg-accent";
+// Drawn over the picture: a little see-through, with a shadow to stand out from it.
+const overPicture = "bg-background/90 text-foreground shadow-sm";
 
 /** The block's action buttons, or one "Open menu" button when the picture is narrow. */
 export function ImageActions({ collapsed, showLink, onChoose }: { collapsed: boolean; showLink: boolean; onChoose: (choice: ImageActionChoice) => void }) {
@@ -31,34 +32,38 @@ export function ImageActions({ collapsed, showLink, onChoose }: { collapsed: boo
     return (
       <div className="absolute top-2 right-2 flex gap-1" data-image-control>
         {items.map((item) => (
-          <button key={item.choice} type="button" className={buttonClass} aria-label={item.label} title={item.label} onClick={() => onChoose(item.choice)}>
+          <Button
+            key={item.choice}
+            variant="outline"
+            size="icon-sm"
+            className={overPicture}
+            aria-label={item.label}
+            title={item.label}
+            onClick={() => onChoose(item.choice)}
+          >
             {item.icon}
-          </button>
+          </Button>
         ))}
       </div>
     );
   }
   return (
     <div className="absolute top-2 right-2" data-image-control>
-      <DropdownMenu.Root modal={false}>
-        <DropdownMenu.Trigger className={buttonClass} aria-label="Open menu">
-          <Ellipsis className="size-4" />
-        </DropdownMenu.Trigger>
-        <DropdownMenu.Portal>
-          <DropdownMenu.Content align="end" sideOffset={4} className="z-50 min-w-48 rounded-md border border-border bg-popover p-1 text-popover-foreground shadow-md">
-            {items.map((item) => (
-              <DropdownMenu.Item
-                key={item.choice}
-                className="flex cursor-pointer items-center gap-2 rounded-sm px-2 py-1.5 text-sm outline-none data-[highlighted]:bg-accent"
-                onSelect={() => onChoose(item.choice)}
-              >
-                {item.icon}
-                {item.label}
-              </DropdownMenu.Item>
-            ))}
-          </DropdownMenu.Content>
-        </DropdownMenu.Portal>
-      </DropdownMenu.Root>
+      <Menu modal={false}>
+        <MenuTrigger asChild>
+          <Button variant="outline" size="icon-sm" className={overPicture} aria-label="Open menu">
+            <Ellipsis />
+          </Button>
+        </MenuTrigger>
+        <MenuContent align="end" className="min-w-48">
+          {items.map((item) => (
+            <MenuItem key={item.choice} className="cursor-pointer" onSelect={() => onChoose(item.choice)}>
+              {item.icon}
+              {item.label}
+            </MenuItem>
+          ))}
+        </MenuContent>
+      </Menu>
     </div>
   );
 }

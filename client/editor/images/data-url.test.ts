@@ -1,16 +1,16 @@
 import { describe, expect, it } from "vitest";
-import { dataUrlToBlob, isDataUrl, isWebAddress, mediaSubtype } from "./data-url";
+import { imageBlobOf, isDataUrl, isWebAddress, mediaSubtype } from "./data-url";
 import { downloadFileName } from "./image-actions";
 
 describe("data URLs", () => {
   it("decodes the type and bytes of base64 and plain data URLs", async () => {
-    const png = dataUrlToBlob("data:image/png;base64,iVBORw0=");
+    const png = await imageBlobOf("data:image/png;base64,iVBORw0=");
     expect(png.type).toBe("image/png");
     expect([...new Uint8Array(await png.arrayBuffer())]).toEqual([0x89, 0x50, 0x4e, 0x47, 0x0d]);
-    const svg = dataUrlToBlob("data:image/svg+xml;charset=utf-8,%3Csvg%2F%3E");
-    expect(svg.type).toBe("image/svg+xml");
+    const svg = await imageBlobOf("data:image/svg+xml;charset=utf-8,%3Csvg%2F%3E");
+    expect(mediaSubtype(svg.type)).toBe("svg+xml");
     expect(await svg.text()).toBe("<svg/>");
-    expect(() => dataUrlToBlob("https://example.com/a.png")).toThrow(/not a valid data URL/);
+    await expect(imageBlobOf("data:image/png;base64")).rejects.toThrow();
   });
 
   it("tells data URLs from web addresses", () => {

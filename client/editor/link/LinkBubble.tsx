@@ -3,13 +3,11 @@ import { posToDOMRect } from "@tiptap/core";
 import { BubbleMenu } from "@tiptap/react/menus";
 import { useEditorState } from "@tiptap/react";
 import { Copy, ExternalLink, Unlink } from "lucide-react";
-import { Tooltip } from "radix-ui";
 import { useEffect, useRef, useState } from "react";
-import { WithTooltip } from "../toolbar/ToolbarButton";
+import { Button } from "@/ui/Button";
+import { Tooltip, TooltipProvider } from "@/ui/Tooltip";
 import { LinkEditBlock } from "./LinkEditBlock";
 import { saveLink } from "./save-link";
-
-const iconButton = "inline-flex size-8 items-center justify-center rounded-md hover:bg-muted";
 
 /** Shown below the selection's start while a non-empty selection lies inside a link. */
 export function LinkBubble({ editor }: { editor: Editor }) {
@@ -62,7 +60,7 @@ export function LinkBubble({ editor }: { editor: Editor }) {
       className="z-50"
     >
       {link && (
-        <Tooltip.Provider delayDuration={300}>
+        <TooltipProvider delayDuration={300}>
           <div role="dialog" aria-label="Link" className="rounded-md border border-border bg-popover p-1 text-popover-foreground shadow-md">
             {editing ? (
               <div className="p-3">
@@ -77,41 +75,35 @@ export function LinkBubble({ editor }: { editor: Editor }) {
             ) : (
               <div className="flex items-center gap-0.5">
                 {editor.isEditable && (
-                  <button type="button" className="h-8 rounded-md px-2 text-sm hover:bg-muted" onClick={() => setEditing(true)}>
+                  <Button variant="ghost" className="h-8 px-2 font-normal" onClick={() => setEditing(true)}>
                     Edit link
-                  </button>
+                  </Button>
                 )}
-                <WithTooltip text="Open link in a new tab">
-                  <button
-                    type="button"
-                    aria-label="Open link in a new tab"
-                    className={iconButton}
+                <Tooltip text="Open link in a new tab">
+                  <Button variant="ghost" size="icon" className="size-8" aria-label="Open link in a new tab"
                     onClick={() => window.open(link.href, "_blank", "noopener,noreferrer")}
                   >
                     <ExternalLink className="size-4" />
-                  </button>
-                </WithTooltip>
+                  </Button>
+                </Tooltip>
                 {editor.isEditable && (
-                  <WithTooltip text="Clear link">
-                    <button
-                      type="button"
-                      aria-label="Clear link"
-                      className={iconButton}
+                  <Tooltip text="Clear link">
+                    <Button variant="ghost" size="icon" className="size-8" aria-label="Clear link"
                       onClick={() => editor.chain().focus().extendMarkRange("link").unsetLink().run()}
                     >
                       <Unlink className="size-4" />
-                    </button>
-                  </WithTooltip>
+                    </Button>
+                  </Tooltip>
                 )}
-                <WithTooltip text={copied ? "Copied!" : "Copy"}>
-                  <button type="button" aria-label={copied ? "Copied!" : "Copy"} className={iconButton} onClick={copy}>
+                <Tooltip text={copied ? "Copied!" : "Copy"}>
+                  <Button variant="ghost" size="icon" className="size-8" aria-label={copied ? "Copied!" : "Copy"} onClick={copy}>
                     <Copy className="size-4" />
-                  </button>
-                </WithTooltip>
+                  </Button>
+                </Tooltip>
               </div>
             )}
           </div>
-        </Tooltip.Provider>
+        </TooltipProvider>
       )}
     </BubbleMenu>
   );

@@ -2,6 +2,7 @@ import { zodResolver } from "@hookform/resolvers/zod";
 import { Switch } from "radix-ui";
 import { useId } from "react";
 import { Controller, useForm } from "react-hook-form";
+import { Button } from "@/ui/Button";
 import { linkFormSchema, type LinkFormValues } from "./link-form";
 
 const inputClass =
@@ -69,9 +70,7 @@ export function LinkEditBlock({ defaults, onSave }: { defaults: LinkFormValues; 
         />
       </div>
       <div className="flex justify-end">
-        <button type="submit" className="h-9 rounded-md bg-primary px-4 text-sm font-medium text-primary-foreground hover:bg-primary/90">
-          Save
-        </button>
+        <Button type="submit">Save</Button>
       </div>
     </form>
   );

@@ -1,10 +1,10 @@
 import type { Editor } from "@tiptap/core";
-import { Tooltip } from "radix-ui";
-import { SectionFive } from "./SectionFive";
-import { SectionFour } from "./SectionFour";
-import { SectionOne } from "./SectionOne";
-import { SectionThree } from "./SectionThree";
-import { SectionTwo } from "./SectionTwo";
+import { TooltipProvider } from "@/ui/Tooltip";
+import { LinkInsertSection } from "./LinkInsertSection";
+import { ListSection } from "./ListSection";
+import { TextStyleSection } from "./TextStyleSection";
+import { TextColorSection } from "./TextColorSection";
+import { InlineMarkSection } from "./InlineMarkSection";
 import { useToolbarState } from "./use-toolbar-state";
 
 function Rule() {
@@ -15,18 +15,18 @@ function Rule() {
 export function EditorToolbar({ editor }: { editor: Editor }) {
   const state = useToolbarState(editor);
   return (
-    <Tooltip.Provider delayDuration={300}>
+    <TooltipProvider delayDuration={300}>
       <div role="toolbar" aria-label="Formatting" className="flex shrink-0 items-center gap-0.5 overflow-x-auto border-b border-border p-1">
-        <SectionOne editor={editor} state={state} />
+        <TextStyleSection editor={editor} state={state} />
         <Rule />
-        <SectionTwo editor={editor} state={state} />
+        <InlineMarkSection editor={editor} state={state} />
         <Rule />
-        <SectionThree editor={editor} state={state} />
+        <TextColorSection editor={editor} state={state} />
         <Rule />
-        <SectionFour editor={editor} state={state} />
+        <ListSection editor={editor} state={state} />
         <Rule />
-        <SectionFive editor={editor} state={state} />
+        <LinkInsertSection editor={editor} state={state} />
       </div>
-    </Tooltip.Provider>
+    </TooltipProvider>
   );
 }

@@ -1,27 +1,12 @@
-import { Toggle, Tooltip } from "radix-ui";
+import { Toggle } from "radix-ui";
 import { forwardRef, type ComponentPropsWithoutRef, type ReactNode } from "react";
+import { cn } from "@/ui/cn";
+import { Tooltip } from "@/ui/Tooltip";
 
 export const toolbarButtonClass =
   "inline-flex h-8 shrink-0 items-center justify-center gap-0.5 rounded-md text-sm text-foreground outline-none transition-colors " +
   "hover:bg-muted focus-visible:ring-2 focus-visible:ring-ring disabled:pointer-events-none disabled:opacity-50 " +
   "data-[state=on]:bg-accent data-[state=on]:text-accent-foreground data-[active=true]:bg-accent";
-
-export function WithTooltip({ text, children }: { text: string; children: ReactNode }) {
-  return (
-    <Tooltip.Root>
-      <Tooltip.Trigger asChild>{children}</Tooltip.Trigger>
-      <Tooltip.Portal>
-        <Tooltip.Content
-          side="bottom"
-          sideOffset={4}
-          className="z-50 rounded-md bg-primary px-2 py-1 text-xs text-primary-foreground shadow-md"
-        >
-          {text}
-        </Tooltip.Content>
-      </Tooltip.Portal>
-    </Tooltip.Root>
-  );
-}
 
 type ToolbarButtonProps = Omit<ComponentPropsWithoutRef<typeof Toggle.Root>, "children"> & {
   /** accessible name */
@@ -38,15 +23,15 @@ export const ToolbarButton = forwardRef<HTMLButtonElement, ToolbarButtonProps>(f
   ref,
 ) {
   return (
-    <WithTooltip text={tooltip}>
+    <Tooltip text={tooltip}>
       <Toggle.Root
         ref={ref}
         aria-label={label}
-        className={`${toolbarButtonClass} ${wide ? "w-12" : "w-8"} ${className ?? ""}`}
+        className={cn(toolbarButtonClass, wide ? "w-12" : "w-8", className)}
         {...props}
       >
         {children}
       </Toggle.Root>
-    </WithTooltip>
+    </Tooltip>
   );
 });

@@ -1,8 +1,9 @@
-import { DropdownMenu } from "radix-ui";
 import { ChevronDown } from "lucide-react";
 import type { ReactNode } from "react";
+import { Menu, MenuContent, MenuItem, MenuTrigger } from "@/ui/Menu";
+import { Tooltip } from "@/ui/Tooltip";
 import { spokenKeys, keySymbols, type ShortcutKey } from "../shortcut-keys";
-import { WithTooltip, toolbarButtonClass } from "./ToolbarButton";
+import { toolbarButtonClass } from "./ToolbarButton";
 
 export interface MenuEntry {
   label: string;
@@ -30,9 +31,9 @@ export function ToolbarMenu({
 }) {
   const highlighted = active ?? entries.some((entry) => entry.active);
   return (
-    <DropdownMenu.Root modal={false}>
-      <WithTooltip text={label}>
-        <DropdownMenu.Trigger
+    <Menu modal={false}>
+      <Tooltip text={label}>
+        <MenuTrigger
           aria-label={label}
           disabled={disabled}
           data-active={highlighted}
@@ -40,30 +41,23 @@ export function ToolbarMenu({
         >
           {icon}
           <ChevronDown className="size-3" />
-        </DropdownMenu.Trigger>
-      </WithTooltip>
-      <DropdownMenu.Portal>
-        <DropdownMenu.Content
-          align="start"
-          sideOffset={4}
-          onCloseAutoFocus={(event) => event.preventDefault()}
-          className="z-50 min-w-56 rounded-md border border-border bg-popover p-1 text-popover-foreground shadow-md"
-        >
+        </MenuTrigger>
+      </Tooltip>
+      <MenuContent align="start" onCloseAutoFocus={(event) => event.preventDefault()}>
           {entries.map((entry) => (
-            <DropdownMenu.Item
+            <MenuItem
               key={entry.label}
               aria-label={`${entry.label}, ${spokenKeys(entry.keys)}`}
               disabled={entry.disabled}
               data-active={entry.active ?? false}
               onSelect={entry.run}
-              className="flex cursor-pointer items-center justify-between gap-4 rounded-sm px-2 py-1.5 text-sm outline-none data-[active=true]:bg-accent data-[disabled]:pointer-events-none data-[disabled]:opacity-50 data-[highlighted]:bg-muted"
+              className="cursor-pointer justify-between gap-4 focus:bg-muted focus:text-popover-foreground data-[active=true]:bg-accent"
             >
               <span className={entry.labelClassName}>{entry.label}</span>
               <kbd className="font-sans text-xs tracking-widest text-muted-foreground">{keySymbols(entry.keys).join(" ")}</kbd>
-            </DropdownMenu.Item>
+            </MenuItem>
           ))}
-        </DropdownMenu.Content>
-      </DropdownMenu.Portal>
-    </DropdownMenu.Root>
+      </MenuContent>
+    </Menu>
   );
 }

@@ -1,0 +1,64 @@
+import { Navigate, Outlet, Route, Routes } from "react-router";
+import { OnboardingPage } from "@/accounts/onboarding/OnboardingPage";
+import { ChangePasswordPage } from "@/accounts/password/ChangePasswordPage";
+import { ForgottenPasswordPage } from "@/accounts/password/ForgottenPasswordPage";
+import { InviteRegisterPage } from "@/accounts/register/InviteRegisterPage";
+import { RegisterPage } from "@/accounts/register/RegisterPage";
+import { SignInPage } from "@/accounts/sign-in/SignInPage";
+import { LoginCallbackPage } from "@/core/auth/LoginCallbackPage";
+import { SignedInLayout } from "@/app/layout/SignedInLayout";
+import { homeRoute } from "@/core/resources/resource-table";
+import { useFrameResources } from "@/core/resources/ResourcesProvider";
+import { NotFoundPage } from "./NotFoundPage";
+import { OrganizationGuard, ONBOARDING_PATH } from "./OrganizationGuard";
+import { SignedInPlaceholder } from "./PlaceholderPages";
+import { SignInGuard } from "./SignInGuard";
+
+function SignedInFrame() {
+  return (
+    <SignedInLayout>
+      <Outlet />
+    </SignedInLayout>
+  );
+}
+
+function GoHome() {
+  const { resources } = useFrameResources();
+  return <Navigate to={homeRoute(resources)} />;
+}
+
+/** Every address of the client: the signed-in group and the signed-out group, each behind the sign-in check. */
+export function AppRoutes() {
+  return (
+    <Routes>
+      {/* The keys make a change of group mount a fresh guard, which asks the check anew. */}
+      <Route element={<SignInGuard key="authenticated-inner" group="authenticated-inner" />}>
+        <Route element={<OrganizationGuard onboarding={<OnboardingPage />} />}>
+          {/* The guard itself shows onboarding here. */}
+          <Route path={ONBOARDING_PATH} element={null} />
+          <Route element={<SignedInFrame />}>
+            <Route index element={<GoHome />} />
+            <Route path="/projects" element={<SignedInPlaceholder title="Projects" />} />
+            <Route path="/projects/:id" element={<SignedInPlaceholder title="Project" showBackButton />} />
+            <Route path="/budget-requests/:id" element={<SignedInPlaceholder title="Budget request" showBackButton />} />
+            <Route path="/account/settings" element={<SignedInPlaceholder title="Account" showBackButton />} />
+            <Route path="/organization/settings" element={<SignedInPlaceholder title="Organization" showBackButton />} />
+            {/* Addresses that belong to the table without a page of their own: the frame with nothing in it. */}
+            <Route path="/budget-requests" element={null} />
+            <Route path="/account" element={null} />
+            <Route path="/organization" element={null} />
+            <Route path="*" element={<NotFoundPage />} />
+          </Route>
+        </Route>
+      </Route>
+      <Route element={<SignInGuard key="authenticated-outer" group="authenticated-outer" />}>
+        <Route path="/login" element={<SignInPage />} />
+        <Route path="/login-callback" element={<LoginCallbackPage />} />
+        <Route path="/register" element={<RegisterPage />} />
+        <Route path="/register/invite/:code" element={<InviteRegisterPage />} />
+        <Route path="/forgotten-password" element={<ForgottenPasswordPage />} />
+        <Route path="/change-password/:code" element={<ChangePasswordPage />} />
+      </Route>
+    </Routes>
+  );
+}

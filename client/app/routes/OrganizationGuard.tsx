@@ -1,0 +1,42 @@
+import type { ReactNode } from "react";
+import { Navigate, Outlet, useLocation } from "react-router";
+import type { BaseRecord } from "@/core/data-provider-types";
+import { SignInStore } from "@/core/sign-in-store";
+import { useList } from "@/core/data/use-list";
+
+export const ONBOARDING_PATH = "/onboarding";
+
+function rememberFirstOrganization(first: BaseRecord | undefined): void {
+  // An id already stored stays, even when the list does not hold it.
+  if (SignInStore.getTenantId() || first?.id === undefined) return;
+  try {
+    SignInStore.setTenantId(String(first.id));
+  } catch (error) {
+    console.error("Could not store the current organization", error);
+  }
+}
+
+/**
+ * Keeps users without an organization on onboarding and makes the first listed
+ * organization the current one before any page below starts its requests.
+ */
+export function OrganizationGuard({ onboarding }: { onboarding: ReactNode }) {
+  const { pathname } = useLocation();
+  const { data, isError, failureCount, isFetchedAfterMount } = useList({
+    resource: "tenants",
+    pagination: { current: 1, pageSize: 10 },
+  });
+
+  // A cached list may belong to the previous user: only this mount's answers count.
+  if (!data || !isFetchedAfterMount || isError || failureCount > 0) {
+    return <div data-slot="organization-pending" className="h-svh w-full" />;
+  }
+
+  if (pathname !== ONBOARDING_PATH && data.total === 0) return <Navigate to={ONBOARDING_PATH} replace />;
+
+  // Synchronously, while rendering: the pages below read it for their first requests.
+  if (data.total > 0) rememberFirstOrganization(data.data[0]);
+
+  if (pathname === ONBOARDING_PATH) return data.total > 0 ? <Navigate to="/" replace /> : <>{onboarding}</>;
+  return <Outlet />;
+}

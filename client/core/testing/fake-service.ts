@@ -1,0 +1,30 @@
+import { fakeFetch, type FakeAnswer, type SentRequest } from "./fake-fetch";
+
+export interface FakeServiceState {
+  /** The token the service accepts; null: nobody is signed in. */
+  validToken: string | null;
+  organizations: { id: string; name: string }[];
+  isOwner?: boolean;
+  identity?: { firstName: string; lastName: string; email: string };
+}
+
+/** Answers the frame's reads (sign-in check, identity, organizations, membership) like the service would. */
+export function fakeService(state: FakeServiceState) {
+  const answer = (request: SentRequest): FakeAnswer => {
+    const url = new URL(request.url);
+    const signedIn = state.validToken !== null && request.headers.authorization === `Bearer ${state.validToken}`;
+    if (!signedIn) return { status: 401, body: { title: "Unauthorized" } };
+    if (url.pathname === "/account/info") {
+      return {
+        status: 200,
+        body: { firstName: "Ada", lastName: "Lovelace", email: "ada@example.com", twoFactorEnabled: false, ...state.identity },
+      };
+    }
+    if (url.pathname === "/tenants") {
+      return { status: 200, body: { data: state.organizations, totalRecords: state.organizations.length } };
+    }
+    if (url.pathname === "/members/me") return { status: 200, body: { isOwner: state.isOwner ?? true, permissions: [] } };
+    return { status: 404, body: { message: "Not found" } };
+  };
+  return fakeFetch(answer);
+}

@@ -1,0 +1,17 @@
+import type { Editor } from "@tiptap/core";
+import { List } from "lucide-react";
+import { ToolbarMenu } from "./ToolbarMenu";
+import type { ToolbarState } from "./use-toolbar-state";
+
+export function ListSection({ editor, state }: { editor: Editor; state: ToolbarState }) {
+  return (
+    <ToolbarMenu
+      label="Lists"
+      icon={<List className="size-4" />}
+      entries={[
+        { label: "Numbered list", keys: ["Mod", "Shift", "7"], active: state.orderedList, run: () => editor.chain().focus().toggleOrderedList().run() },
+        { label: "Bullet list", keys: ["Mod", "Shift", "8"], active: state.bulletList, run: () => editor.chain().focus().toggleBulletList().run() },
+      ]}
+    />
+  );
+}
