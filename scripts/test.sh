@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: TypeScript checks, C++ tests (CTest),
-# client unit tests (Vitest), end-to-end runs in Chromium against the reference
-# service, the real host under Xvfb, and a bounded fuzzing run of the host's
-# message decoders.
+# Builds everything, runs the linters (ESLint with the client's import
+# boundaries, Prettier, clang-format, clang-tidy) and then every test:
+# TypeScript checks, C++ tests (CTest), client unit tests (Vitest), end-to-end
+# runs in Chromium against the reference service, the real host under Xvfb, and
+# a bounded fuzzing run of the host's message decoders. Stops at the first finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 
 step() { printf '\n== %s\n' "$*"; }
 
+step "Lint: ESLint and Prettier"
+npm run --silent lint
+
+step "Lint: clang-format and clang-tidy"
+bash scripts/lint-cpp.sh
+
 step "TypeScript"
-npx tsc -p tsconfig.json
+npm run --silent typecheck
 
 step "C++ tests"
 ctest --test-dir build/cmake --output-on-failure -j 2
