@@ -62,7 +62,10 @@ export default tseslint.config(
                 { to: { element: { type: "feature", internalPath: "*" } } },
               ],
             },
-            { from: { element: { type: "app" } }, allow: { to: { element: { types: ["ui", "core", "feature", "app"] } } } },
+            {
+              from: { element: { type: "app" } },
+              allow: { to: { element: { types: ["ui", "core", "feature", "app"] } } },
+            },
           ],
         },
       ],

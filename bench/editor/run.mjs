@@ -120,11 +120,19 @@ async function main() {
     console.log(row("300-line code block, language set", codeSet));
     console.log(row("300-line code block, language detected", codeDetected));
     const pass = (result) => (result.pausePass ? `${result.pausePass.ms.toFixed(1)} ms` : "none");
-    console.log(`detected language of the TypeScript block: ${codeDetected.language}` +
-      (codeDetected.pausePass ? ` (again after a typing pause: ${codeDetected.pausePass.language})` : ""));
-    console.log(`whole-block pass after a typing pause: language set ${pass(codeSet)}, detected ${pass(codeDetected)} (once per pause, not per keystroke)`);
-    console.log(`ratio code block / paragraph (median): language set ${(codeSet.median / paragraph.median).toFixed(2)}, detected ${(codeDetected.median / paragraph.median).toFixed(2)}`);
-    console.log(`ratio code block / paragraph (p95):    language set ${(codeSet.p95 / paragraph.p95).toFixed(2)}, detected ${(codeDetected.p95 / paragraph.p95).toFixed(2)}`);
+    console.log(
+      `detected language of the TypeScript block: ${codeDetected.language}` +
+        (codeDetected.pausePass ? ` (again after a typing pause: ${codeDetected.pausePass.language})` : ""),
+    );
+    console.log(
+      `whole-block pass after a typing pause: language set ${pass(codeSet)}, detected ${pass(codeDetected)} (once per pause, not per keystroke)`,
+    );
+    console.log(
+      `ratio code block / paragraph (median): language set ${(codeSet.median / paragraph.median).toFixed(2)}, detected ${(codeDetected.median / paragraph.median).toFixed(2)}`,
+    );
+    console.log(
+      `ratio code block / paragraph (p95):    language set ${(codeSet.p95 / paragraph.p95).toFixed(2)}, detected ${(codeDetected.p95 / paragraph.p95).toFixed(2)}`,
+    );
   } finally {
     await browser.close();
     server.close();

@@ -16,7 +16,14 @@ export interface AccountScreenFrameProps {
 }
 
 /** The page of every signed-out account screen and onboarding: logo, then a narrow card. */
-export function AccountScreenFrame({ title, description, footer, below, fitContent, children }: AccountScreenFrameProps) {
+export function AccountScreenFrame({
+  title,
+  description,
+  footer,
+  below,
+  fitContent,
+  children,
+}: AccountScreenFrameProps) {
   return (
     // The body never scrolls: the screen scrolls itself when the window is short.
     <main className="h-screen overflow-y-auto bg-muted">

@@ -11,11 +11,35 @@ afterEach(() => vi.unstubAllGlobals());
 
 describe("can", () => {
   it.each<[string, FakeAnswer, string, string, boolean]>([
-    ["an owner with no permissions", { status: 200, body: { isOwner: true, permissions: [] } }, "tenant", "delete", true],
+    [
+      "an owner with no permissions",
+      { status: 200, body: { isOwner: true, permissions: [] } },
+      "tenant",
+      "delete",
+      true,
+    ],
     ["an owner without a permissions field", { status: 200, body: { isOwner: true } }, "project", "create", true],
-    ["a granted key", { status: 200, body: { isOwner: false, permissions: ["project:create"] } }, "project", "create", true],
-    ["a key not granted", { status: 200, body: { isOwner: false, permissions: ["project:create"] } }, "budget-request", "approve", false],
-    ["a key differing in case", { status: 200, body: { isOwner: false, permissions: ["Project:Create"] } }, "project", "create", false],
+    [
+      "a granted key",
+      { status: 200, body: { isOwner: false, permissions: ["project:create"] } },
+      "project",
+      "create",
+      true,
+    ],
+    [
+      "a key not granted",
+      { status: 200, body: { isOwner: false, permissions: ["project:create"] } },
+      "budget-request",
+      "approve",
+      false,
+    ],
+    [
+      "a key differing in case",
+      { status: 200, body: { isOwner: false, permissions: ["Project:Create"] } },
+      "project",
+      "create",
+      false,
+    ],
     ["a body without permissions", { status: 200, body: { isOwner: false } }, "project", "create", false],
     ["a refused question", { status: 403, body: { message: "Not a member" } }, "project", "create", false],
     ["no answer", "no answer", "project", "create", false],

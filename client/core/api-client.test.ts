@@ -56,7 +56,11 @@ describe("request headers", () => {
 describe("answers", () => {
   it.each([
     ["a JSON body", { status: 200, text: '{"id":3}' }, { id: 3 }],
-    ["a JSON body with a text content type", { status: 201, text: "[1,2]", headers: { "content-type": "text/plain" } }, [1, 2]],
+    [
+      "a JSON body with a text content type",
+      { status: 201, text: "[1,2]", headers: { "content-type": "text/plain" } },
+      [1, 2],
+    ],
     ["a text body", { status: 200, text: "hello" }, "hello"],
     ["an empty body", { status: 204 }, ""],
   ])("yields %s as data", async (_, answer, data) => {

@@ -19,7 +19,12 @@ const validationText = "Validation failed for the following reason(s): \n\nPassw
 describe("login", () => {
   it("posts the credentials, sends an empty one-time password as null and stores the token", async () => {
     const { sent } = fakeFetch({ status: 200, body: { accessToken: "abc" } });
-    const result = await AuthProvider.login({ email: "a@b.c", password: "pw", oneTimePassword: "", cfTurnstileToken: "cf" });
+    const result = await AuthProvider.login({
+      email: "a@b.c",
+      password: "pw",
+      oneTimePassword: "",
+      cfTurnstileToken: "cf",
+    });
     expect(result).toEqual({ success: true, redirectTo: "/" });
     expect(localStorage.getItem("token")).toBe("abc");
     expect(sent[0]).toMatchObject({
@@ -54,7 +59,11 @@ describe("login", () => {
     ],
     ["a validation list", validation, { success: false, error: { name: "d", message: "Failed to login." } }],
     ["no answer", "no answer", { success: false, error: { name: undefined, message: "Failed to login." } }],
-    ["an answer without a token", { status: 200, body: {} }, { success: false, error: { name: undefined, message: "Failed to login." } }],
+    [
+      "an answer without a token",
+      { status: 200, body: {} },
+      { success: false, error: { name: undefined, message: "Failed to login." } },
+    ],
   ])("reports %s", async (_, answer, expected) => {
     fakeFetch(answer);
     expect(await AuthProvider.login({ email: "a@b.c", password: "pw" })).toEqual(expected);
@@ -127,12 +136,19 @@ describe("register and update password", () => {
   it.each<[string, FakeAnswer, string]>([
     ["an errors list", validation, validationText],
     ["a problem record", problem(409, { title: "User.Exists", detail: "The e-mail is taken" }), "The e-mail is taken"],
-    ["a problem record without detail", problem(409, { title: "User.Exists" }), "Something went wrong, please try again."],
+    [
+      "a problem record without detail",
+      problem(409, { title: "User.Exists" }),
+      "Something went wrong, please try again.",
+    ],
     ["a body with only a message", problem(500, { message: "boom" }), "Something went wrong, please try again."],
     ["no answer", "no answer", "Something went wrong, please try again."],
   ])("composes the failure text from %s", async (_, answer, message) => {
     fakeFetch(answer);
-    expect(await AuthProvider.register(registration)).toEqual({ success: false, error: { name: "Failed to register", message } });
+    expect(await AuthProvider.register(registration)).toEqual({
+      success: false,
+      error: { name: "Failed to register", message },
+    });
     expect(await AuthProvider.updatePassword({ email: "a", password: "b", passwordResetCode: "c" })).toEqual({
       success: false,
       error: { name: "Failed to change password", message },
@@ -151,7 +167,10 @@ describe("forgot password", () => {
         description: "Please navigate to your email inbox to complete the password reset process.",
       },
     });
-    expect(sent[0]).toMatchObject({ url: `${ServiceBaseUrl}/account/forgotten-password`, body: { email: "a@b.c", cfTurnstileToken: "cf" } });
+    expect(sent[0]).toMatchObject({
+      url: `${ServiceBaseUrl}/account/forgotten-password`,
+      body: { email: "a@b.c", cfTurnstileToken: "cf" },
+    });
     for (const answer of [validation, "no answer"] as const) {
       fakeFetch(answer);
       expect(await AuthProvider.forgotPassword({ email: "a@b.c" })).toEqual({
@@ -169,11 +188,11 @@ describe("logout", () => {
     localStorage.setItem("app-theme", "dark");
     const { sent } = fakeFetch();
     expect(await AuthProvider.logout()).toEqual({ success: true, redirectTo: "/login" });
-    expect([localStorage.getItem("token"), localStorage.getItem("tenantId"), localStorage.getItem("app-theme")]).toEqual([
-      null,
-      null,
-      "dark",
-    ]);
+    expect([
+      localStorage.getItem("token"),
+      localStorage.getItem("tenantId"),
+      localStorage.getItem("app-theme"),
+    ]).toEqual([null, null, "dark"]);
     expect(sent).toEqual([]);
   });
 
@@ -190,7 +209,11 @@ describe("check, identity and onError", () => {
     localStorage.setItem("token", "t");
     const { sent } = fakeFetch({ status: 204 });
     expect(await AuthProvider.check()).toEqual({ authenticated: true });
-    expect(sent[0]).toMatchObject({ method: "GET", url: `${ServiceBaseUrl}/account/info`, headers: { authorization: "Bearer t" } });
+    expect(sent[0]).toMatchObject({
+      method: "GET",
+      url: `${ServiceBaseUrl}/account/info`,
+      headers: { authorization: "Bearer t" },
+    });
     for (const answer of [problem(401, {}), "no answer"] as const) {
       fakeFetch(answer);
       expect(await AuthProvider.check()).toEqual({ authenticated: false, redirectTo: "/login" });

@@ -28,7 +28,11 @@ export function accountFailureMessage(error: unknown): string {
 
 function loginFailure(error: unknown): AuthResult {
   const body = failureBody(error);
-  if (isHttpError(error) && error.response?.status === 401 && bodyField(body, "title") === "User.MissingOneTimePassword") {
+  if (
+    isHttpError(error) &&
+    error.response?.status === 401 &&
+    bodyField(body, "title") === "User.MissingOneTimePassword"
+  ) {
     return { success: false, missingRequiredTwoFactorAuthentication: true };
   }
   const detail = bodyField(body, "detail");

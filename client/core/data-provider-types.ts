@@ -15,10 +15,30 @@ export interface Sorter {
 }
 
 export type FieldOperator =
-  | "eq" | "ne" | "lt" | "gt" | "lte" | "gte" | "in" | "nin" | "contains" | "ncontains"
-  | "containss" | "ncontainss" | "between" | "nbetween" | "null" | "nnull"
-  | "startswith" | "nstartswith" | "startswiths" | "nstartswiths"
-  | "endswith" | "nendswith" | "endswiths" | "nendswiths";
+  | "eq"
+  | "ne"
+  | "lt"
+  | "gt"
+  | "lte"
+  | "gte"
+  | "in"
+  | "nin"
+  | "contains"
+  | "ncontains"
+  | "containss"
+  | "ncontainss"
+  | "between"
+  | "nbetween"
+  | "null"
+  | "nnull"
+  | "startswith"
+  | "nstartswith"
+  | "startswiths"
+  | "nstartswiths"
+  | "endswith"
+  | "nendswith"
+  | "endswiths"
+  | "nendswiths";
 
 export interface FieldFilter {
   field: string;
@@ -50,12 +70,38 @@ export interface GetListResult<T = BaseRecord> {
   total: number;
 }
 
-export interface GetManyParams { resource: string; ids: RecordId[]; meta?: Meta }
-export interface GetOneParams { resource: string; id: RecordId; meta?: Meta }
-export interface CreateParams<V = unknown> { resource: string; variables: V; meta?: Meta }
-export interface UpdateParams<V = unknown> { resource: string; id: RecordId; variables: V; meta?: Meta }
-export interface DeleteOneParams<V = unknown> { resource: string; id: RecordId; variables?: V; meta?: Meta }
-export interface DeleteManyParams { resource: string; ids: RecordId[]; meta?: Meta }
+export interface GetManyParams {
+  resource: string;
+  ids: RecordId[];
+  meta?: Meta;
+}
+export interface GetOneParams {
+  resource: string;
+  id: RecordId;
+  meta?: Meta;
+}
+export interface CreateParams<V = unknown> {
+  resource: string;
+  variables: V;
+  meta?: Meta;
+}
+export interface UpdateParams<V = unknown> {
+  resource: string;
+  id: RecordId;
+  variables: V;
+  meta?: Meta;
+}
+export interface DeleteOneParams<V = unknown> {
+  resource: string;
+  id: RecordId;
+  variables?: V;
+  meta?: Meta;
+}
+export interface DeleteManyParams {
+  resource: string;
+  ids: RecordId[];
+  meta?: Meta;
+}
 
 export type CustomMethod = "get" | "delete" | "head" | "options" | "post" | "put" | "patch";
 

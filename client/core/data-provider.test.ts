@@ -29,11 +29,25 @@ describe("list query", () => {
     ],
     [
       "two sorters",
-      { pagination: { mode: "off" }, sorters: [{ field: "title", order: "desc" }, { field: "id", order: "asc" }] },
+      {
+        pagination: { mode: "off" },
+        sorters: [
+          { field: "title", order: "desc" },
+          { field: "id", order: "asc" },
+        ],
+      },
       "?_order=desc%2Casc&_sort=title%2Cid",
     ],
-    ["eq", { pagination: { mode: "off" }, filters: [{ field: "status", operator: "eq", value: "pending" }] }, "?status=pending"],
-    ["contains", { pagination: { mode: "off" }, filters: [{ field: "status", operator: "contains", value: "pending" }] }, "?status_like=pending"],
+    [
+      "eq",
+      { pagination: { mode: "off" }, filters: [{ field: "status", operator: "eq", value: "pending" }] },
+      "?status=pending",
+    ],
+    [
+      "contains",
+      { pagination: { mode: "off" }, filters: [{ field: "status", operator: "contains", value: "pending" }] },
+      "?status_like=pending",
+    ],
     [
       "ne, gte, lte and operators without a suffix",
       {
@@ -48,10 +62,25 @@ describe("list query", () => {
       },
       "?a_ne=1&b_gte=2&c_lte=3&d=4&e=5",
     ],
-    ["q whatever the operator", { pagination: { mode: "off" }, filters: [{ field: "q", operator: "contains", value: "budget" }] }, "?q=budget"],
-    ["in as repeated names", { pagination: { mode: "off" }, filters: [{ field: "id", operator: "in", value: [1, 2] }] }, "?id=1&id=2"],
+    [
+      "q whatever the operator",
+      { pagination: { mode: "off" }, filters: [{ field: "q", operator: "contains", value: "budget" }] },
+      "?q=budget",
+    ],
+    [
+      "in as repeated names",
+      { pagination: { mode: "off" }, filters: [{ field: "id", operator: "in", value: [1, 2] }] },
+      "?id=1&id=2",
+    ],
     ["no parameters: no question mark", { pagination: { mode: "client" } }, ""],
-    ["mode client sends no paging", { pagination: { mode: "client", current: 3, pageSize: 5 }, filters: [{ field: "x", operator: "eq", value: true }] }, "?x=true"],
+    [
+      "mode client sends no paging",
+      {
+        pagination: { mode: "client", current: 3, pageSize: 5 },
+        filters: [{ field: "x", operator: "eq", value: true }],
+      },
+      "?x=true",
+    ],
     [
       "a later filter replaces the paging parameter",
       { pagination: { current: 2, pageSize: 10 }, filters: [{ field: "pageIndex", operator: "eq", value: 5 }] },
@@ -59,7 +88,13 @@ describe("list query", () => {
     ],
     [
       "a filter without a field is skipped",
-      { pagination: { mode: "off" }, filters: [{ field: "", operator: "eq", value: 1 }, { field: "b", operator: "eq", value: 2 }] },
+      {
+        pagination: { mode: "off" },
+        filters: [
+          { field: "", operator: "eq", value: 1 },
+          { field: "b", operator: "eq", value: 2 },
+        ],
+      },
       "?b=2",
     ],
     [
@@ -67,7 +102,10 @@ describe("list query", () => {
       {
         pagination: { mode: "off" },
         sorters: [{ field: "name", order: "asc" }],
-        filters: [{ field: "zeta", operator: "eq", value: 1 }, { field: "Alpha", operator: "eq", value: 2 }],
+        filters: [
+          { field: "zeta", operator: "eq", value: 1 },
+          { field: "Alpha", operator: "eq", value: 2 },
+        ],
       },
       "?Alpha=2&_order=asc&_sort=name&zeta=1",
     ],
@@ -75,13 +113,18 @@ describe("list query", () => {
     expect(await listUrl(params)).toBe(expected);
   });
 
-  it.each(["or", "and"] as const)('fails at once on the conditional operator "%s", sending nothing', async (operator) => {
-    const { sent } = fakeFetch();
-    const filters: Filter[] = [{ operator, value: [{ field: "a", operator: "eq", value: 1 }] }];
-    await expect(DataProvider.getList({ resource: "projects", filters })).rejects.toBeInstanceOf(UnsupportedFilterError);
-    await expect(DataProvider.custom({ url: `${base}/x`, method: "get", filters })).rejects.toThrow(/not supported/);
-    expect(sent).toEqual([]);
-  });
+  it.each(["or", "and"] as const)(
+    'fails at once on the conditional operator "%s", sending nothing',
+    async (operator) => {
+      const { sent } = fakeFetch();
+      const filters: Filter[] = [{ operator, value: [{ field: "a", operator: "eq", value: 1 }] }];
+      await expect(DataProvider.getList({ resource: "projects", filters })).rejects.toBeInstanceOf(
+        UnsupportedFilterError,
+      );
+      await expect(DataProvider.custom({ url: `${base}/x`, method: "get", filters })).rejects.toThrow(/not supported/);
+      expect(sent).toEqual([]);
+    },
+  );
 });
 
 describe("parameter encoding", () => {
@@ -89,7 +132,11 @@ describe("parameter encoding", () => {
     ["null as the name alone, undefined as nothing", { a: null, b: undefined, c: 0 }, "a&c=0"],
     ["list elements: null alone, undefined nothing", { k: ["x", null, undefined, "y"] }, "k=x&k&k=y"],
     ["booleans and numbers", { t: true, f: false, n: -1.5 }, "f=false&n=-1.5&t=true"],
-    ["!'()* and upper-case hex", { "a b": "it's (fun)*!", u: "ü/é&=" }, "a%20b=it%27s%20%28fun%29%2A%21&u=%C3%BC%2F%C3%A9%26%3D"],
+    [
+      "!'()* and upper-case hex",
+      { "a b": "it's (fun)*!", u: "ü/é&=" },
+      "a%20b=it%27s%20%28fun%29%2A%21&u=%C3%BC%2F%C3%A9%26%3D",
+    ],
     ["a comma inside a value", { v: "1,2" }, "v=1%2C2"],
     ["empty set", {}, ""],
   ])("%s", (_, params, expected) => {
@@ -144,10 +191,20 @@ describe("operations", () => {
   });
 
   it.each<[string, Parameters<typeof DataProvider.custom>[0], [string, string, unknown]]>([
-    ["a bare ? without sorters, filters or query", { url: `${base}/stats`, method: "get" }, ["GET", "/stats?", undefined]],
+    [
+      "a bare ? without sorters, filters or query",
+      { url: `${base}/stats`, method: "get" },
+      ["GET", "/stats?", undefined],
+    ],
     [
       "sorters, an empty filter list and a query",
-      { url: `${base}/stats`, method: "get", sorters: [{ field: "a", order: "asc" }], filters: [], query: { x: "1 2" } },
+      {
+        url: `${base}/stats`,
+        method: "get",
+        sorters: [{ field: "a", order: "asc" }],
+        filters: [],
+        query: { x: "1 2" },
+      },
       ["GET", "/stats?&_order=asc&_sort=a&&x=1%202", undefined],
     ],
     [
@@ -162,7 +219,11 @@ describe("operations", () => {
     ],
     ["post", { url: `${base}/a`, method: "post", payload: { b: 1 } }, ["POST", "/a", { b: 1 }]],
     ["patch", { url: `${base}/a`, method: "patch", payload: { b: 1 } }, ["PATCH", "/a", { b: 1 }]],
-    ["delete with the payload as body", { url: `${base}/a`, method: "delete", payload: { b: 1 } }, ["DELETE", "/a", { b: 1 }]],
+    [
+      "delete with the payload as body",
+      { url: `${base}/a`, method: "delete", payload: { b: 1 } },
+      ["DELETE", "/a", { b: 1 }],
+    ],
   ])("custom: %s", async (_, params, [method, path, body]) => {
     const { sent } = fakeFetch({ status: 200, body: { done: true } });
     expect(await DataProvider.custom({ ...params, headers: { "X-Extra": "e" } })).toEqual({ data: { done: true } });

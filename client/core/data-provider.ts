@@ -11,7 +11,12 @@ const auth = () => ({ headers: { Authorization: bearerToken() } });
 
 /** The frame's data operations as calls on the service's REST resources. */
 export const DataProvider: DataProviderShape = {
-  async getList<T = BaseRecord>({ resource, pagination = {}, sorters = [], filters = [] }: Parameters<DataProviderShape["getList"]>[0]) {
+  async getList<T = BaseRecord>({
+    resource,
+    pagination = {},
+    sorters = [],
+    filters = [],
+  }: Parameters<DataProviderShape["getList"]>[0]) {
     const query = encodeParameters(listParameters(pagination, sorters, filters));
     const url = query ? `${resourceUrl(resource)}?${query}` : resourceUrl(resource);
     const { data: body } = await TenantClient.get(url, auth());

@@ -1,5 +1,12 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { getCurrentDeepLinks, HostUnavailableError, invoke, listenHostEvent, openUrl, transformCallback } from "./host-bridge";
+import {
+  getCurrentDeepLinks,
+  HostUnavailableError,
+  invoke,
+  listenHostEvent,
+  openUrl,
+  transformCallback,
+} from "./host-bridge";
 
 afterEach(() => {
   delete window.__TAMIRO_HOST__;
@@ -44,7 +51,10 @@ describe("HostBridge", () => {
   it.each([
     [undefined, { kind: "Any" }],
     ["main", { kind: "AnyLabel", label: "main" }],
-    [{ kind: "Window", label: "w" }, { kind: "Window", label: "w" }],
+    [
+      { kind: "Window", label: "w" },
+      { kind: "Window", label: "w" },
+    ],
   ] as const)("subscribes with the target %j and unsubscribes with the listen call's id", async (target, expected) => {
     const { invokeMock, transformMock } = fakeHost({ "plugin:event|listen": 5 });
     const handler = vi.fn();
@@ -56,6 +66,10 @@ describe("HostBridge", () => {
       undefined,
     );
     await unlisten();
-    expect(invokeMock).toHaveBeenLastCalledWith("plugin:event|unlisten", { event: "deep-link://new-url", eventId: 5 }, undefined);
+    expect(invokeMock).toHaveBeenLastCalledWith(
+      "plugin:event|unlisten",
+      { event: "deep-link://new-url", eventId: 5 },
+      undefined,
+    );
   });
 });

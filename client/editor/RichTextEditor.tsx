@@ -37,10 +37,19 @@ const EDITOR_PROPS = {
  * through it and imports no notification store itself. Load it through `LazyRichTextEditor`.
  */
 export function RichTextEditor(props: RichTextEditorProps) {
-  const { value, editable = true, placeholder = "", autofocus = false, className = "", contentClassName = "h-72" } = props;
+  const {
+    value,
+    editable = true,
+    placeholder = "",
+    autofocus = false,
+    className = "",
+    contentClassName = "h-72",
+  } = props;
   const latest = useRef(props);
   latest.current = props;
-  const notify = useRef<EditorNotify>((notification: EditorNotification) => latest.current.onNotify?.(notification)).current;
+  const notify = useRef<EditorNotify>((notification: EditorNotification) =>
+    latest.current.onNotify?.(notification),
+  ).current;
 
   // Created once: a new list on every render would make the editor reconfigure itself.
   const [extensions] = useState(() => editorExtensions({ placeholder, notify }));
@@ -66,11 +75,12 @@ export function RichTextEditor(props: RichTextEditorProps) {
     if (editor.isEditable !== editable) editor.setEditable(editable);
   }, [editor, editable]);
 
-  const frame = editable
-    ? "rounded-md border border-border shadow-sm focus-within:border-primary"
-    : "";
+  const frame = editable ? "rounded-md border border-border shadow-sm focus-within:border-primary" : "";
   return (
-    <div className={`rich-text-editor flex flex-col overflow-hidden bg-background ${frame} ${className}`} data-editable={editable}>
+    <div
+      className={`rich-text-editor flex flex-col overflow-hidden bg-background ${frame} ${className}`}
+      data-editable={editable}
+    >
       {editable && <EditorToolbar editor={editor} />}
       <EditorContent editor={editor} className={`overflow-y-auto ${contentClassName}`} />
       <LinkBubble editor={editor} />

@@ -15,17 +15,24 @@ const RICH = [
   '<blockquote class="block-node"><p class="text-node">q &amp; a &lt;b&gt;</p></blockquote>',
   '<ol class="list-node" start="3"><li><p class="text-node">three</p><ul class="list-node"><li><p class="text-node">inner</p></li></ul></li></ol>',
   '<pre class="block-node"><code class="language-ts">const a = "&lt;x&gt;";</code></pre>',
-  '<hr>',
+  "<hr>",
   '<img src="data:image/png;base64,AAAA" alt="" title="" width="120" height="120">',
 ].join("");
 
 describe("document HTML", () => {
   it("writes the same text as the editor's own HTML output, before and after edits", () => {
-    editor = new Editor({ element: document.createElement("div"), extensions: editorExtensions({ placeholder: "", notify: () => undefined }), content: RICH });
+    editor = new Editor({
+      element: document.createElement("div"),
+      extensions: editorExtensions({ placeholder: "", notify: () => undefined }),
+      content: RICH,
+    });
     expect(documentHtml(editor.state.doc)).toBe(editor.getHTML());
     expect(documentHtml(editor.state.doc)).toBe(RICH);
     editor.commands.insertContentAt(3, "X");
-    editor.commands.insertContentAt(editor.state.doc.content.size, { type: "paragraph", content: [{ type: "text", text: "end" }] });
+    editor.commands.insertContentAt(editor.state.doc.content.size, {
+      type: "paragraph",
+      content: [{ type: "text", text: "end" }],
+    });
     expect(documentHtml(editor.state.doc)).toBe(editor.getHTML());
     expect(documentHtml(editor.state.doc)).toContain('<h2 class="heading-node">PlXan</h2>');
   });

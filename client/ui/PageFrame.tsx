@@ -7,7 +7,13 @@ import { useSidebar } from "./sidebar/SidebarProvider";
 
 /** A page's column: fills the page area, never taller than the window, clips what overflows. */
 export function PageFrame({ className, ...props }: ComponentProps<"div">) {
-  return <div data-slot="page-frame" className={cn("flex h-full max-h-svh min-h-0 flex-1 flex-col overflow-hidden", className)} {...props} />;
+  return (
+    <div
+      data-slot="page-frame"
+      className={cn("flex h-full max-h-svh min-h-0 flex-1 flex-col overflow-hidden", className)}
+      {...props}
+    />
+  );
 }
 
 export interface PageHeaderProps {
@@ -21,7 +27,10 @@ export function PageHeader({ title, actions = [], showBackButton = false }: Page
   const { isMobile, toggleSidebar } = useSidebar();
   const navigate = useNavigate();
   return (
-    <header data-slot="page-header" className="sticky top-0 flex shrink-0 items-center justify-between gap-2 border-b px-3 py-4">
+    <header
+      data-slot="page-header"
+      className="sticky top-0 flex shrink-0 items-center justify-between gap-2 border-b px-3 py-4"
+    >
       <div className="flex min-w-0 items-center gap-2">
         {isMobile ? (
           <Button variant="outline" size="icon-sm" aria-label="Toggle sidebar" onClick={toggleSidebar}>

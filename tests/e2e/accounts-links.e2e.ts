@@ -3,8 +3,23 @@ import type { Browser } from "playwright-core";
 import { launchChromium } from "./support/browser";
 import { E2E_SERVICE_URL } from "./support/ports";
 import { openClient } from "./support/accounts";
-import { createOrganization, invite, mailedLink, newAccount, registerThroughApi, signInThroughApi } from "./support/service-api";
-import { captchaSolved, expectSignedIn, fillRegistration, signInOnPage, storedSignIn, toast, waitForPath } from "./support/account-pages";
+import {
+  createOrganization,
+  invite,
+  mailedLink,
+  newAccount,
+  registerThroughApi,
+  signInThroughApi,
+} from "./support/service-api";
+import {
+  captchaSolved,
+  expectSignedIn,
+  fillRegistration,
+  signInOnPage,
+  storedSignIn,
+  toast,
+  waitForPath,
+} from "./support/account-pages";
 
 // The account journeys that leave the client and come back through a tamiro://
 // link: an invitation and a password reset from the service's outbox, and the
@@ -72,7 +87,9 @@ describe("account links against the reference service", () => {
     await page.getByRole("button", { name: "Show password" }).click();
     expect(await page.getByLabel("* New password").getAttribute("type")).toBe("text");
     await page.getByRole("button", { name: "Update" }).click();
-    expect(await toast(page, "Successfully changed password")).toContain("You have successfully updated your password.");
+    expect(await toast(page, "Successfully changed password")).toContain(
+      "You have successfully updated your password.",
+    );
     await waitForPath(page, "/login");
 
     await signInOnPage(page, account);
@@ -101,7 +118,9 @@ describe("account links against the reference service", () => {
     await systemBrowser.getByLabel("First name").fill("Grace");
     await systemBrowser.getByLabel("Last name").fill("Hopper");
     const [answer] = await Promise.all([
-      systemBrowser.waitForResponse((r) => r.url().includes("/account/login/google/authorize") && r.request().method() === "POST"),
+      systemBrowser.waitForResponse(
+        (r) => r.url().includes("/account/login/google/authorize") && r.request().method() === "POST",
+      ),
       systemBrowser.getByRole("button", { name: "Continue" }).click(),
     ]);
     const callback = answer.headers().location ?? "";

@@ -4,7 +4,16 @@ import { launchChromium } from "./support/browser";
 import { E2E_SERVICE_URL } from "./support/ports";
 import { enableTwoFactor, oneTimeCode, openClient } from "./support/accounts";
 import { newAccount, organizations, registerThroughApi, signInThroughApi } from "./support/service-api";
-import { captchaSolved, expectSignedIn, openToasts, fillRegistration, signInOnPage, storedSignIn, toast, waitForPath } from "./support/account-pages";
+import {
+  captchaSolved,
+  expectSignedIn,
+  openToasts,
+  fillRegistration,
+  signInOnPage,
+  storedSignIn,
+  toast,
+  waitForPath,
+} from "./support/account-pages";
 
 // The account screens in Chromium against the reference service and its
 // captcha stand-in. Skipped when the service binary has not been built.

@@ -10,8 +10,18 @@ let browser: Browser;
 let context: BrowserContext;
 let page: Page;
 const stamp = `${Date.now()}-${Math.floor(Math.random() * 1e6)}`;
-const owner = { email: `owner-${stamp}@example.com`, password: "Correct-horse-9!", firstName: "Olive", lastName: "Owner" };
-const member = { email: `member-${stamp}@example.com`, password: "Correct-horse-9!", firstName: "Mel", lastName: "Member" };
+const owner = {
+  email: `owner-${stamp}@example.com`,
+  password: "Correct-horse-9!",
+  firstName: "Olive",
+  lastName: "Owner",
+};
+const member = {
+  email: `member-${stamp}@example.com`,
+  password: "Correct-horse-9!",
+  firstName: "Mel",
+  lastName: "Member",
+};
 
 async function captchaToken(): Promise<string> {
   const answer = await fetch(`${E2E_SERVICE_URL}/captcha/token`, { method: "POST" });
@@ -21,7 +31,13 @@ async function captchaToken(): Promise<string> {
 async function register(account: typeof owner, inviteCode?: string) {
   const cfTurnstileToken = await captchaToken();
   return page.evaluate(
-    ([a, cf, code]) => window.coreHarness.AuthProvider.register({ ...a, acceptedTermsOfService: true, cfTurnstileToken: cf, inviteCode: code }),
+    ([a, cf, code]) =>
+      window.coreHarness.AuthProvider.register({
+        ...a,
+        acceptedTermsOfService: true,
+        cfTurnstileToken: cf,
+        inviteCode: code,
+      }),
     [account, cfTurnstileToken, inviteCode] as const,
   );
 }
@@ -29,14 +45,23 @@ async function register(account: typeof owner, inviteCode?: string) {
 async function login(account: { email: string; password: string }) {
   const cfTurnstileToken = await captchaToken();
   return page.evaluate(
-    ([a, cf]) => window.coreHarness.AuthProvider.login({ email: a.email, password: a.password, oneTimePassword: "", cfTurnstileToken: cf }),
+    ([a, cf]) =>
+      window.coreHarness.AuthProvider.login({
+        email: a.email,
+        password: a.password,
+        oneTimePassword: "",
+        cfTurnstileToken: cf,
+      }),
     [account, cfTurnstileToken] as const,
   );
 }
 
 const check = () => page.evaluate(() => window.coreHarness.AuthProvider.check());
 const can = (resource: string, action: string) =>
-  page.evaluate(([r, a]) => window.coreHarness.AccessControlProvider.can({ resource: r, action: a }), [resource, action] as const);
+  page.evaluate(([r, a]) => window.coreHarness.AccessControlProvider.can({ resource: r, action: a }), [
+    resource,
+    action,
+  ] as const);
 
 describe("client core against the reference service", () => {
   beforeAll(async () => {
@@ -70,7 +95,10 @@ describe("client core against the reference service", () => {
     expect(refused.success).toBe(false);
     expect(refused.error).toEqual({ name: expect.stringMatching(/.+/), message: "Failed to login." });
     const again = await register(owner);
-    expect(again).toEqual({ success: false, error: { name: "Failed to register", message: expect.stringMatching(/.+/) } });
+    expect(again).toEqual({
+      success: false,
+      error: { name: "Failed to register", message: expect.stringMatching(/.+/) },
+    });
   });
 
   it("answers can for the owner, a member and without an organization", async () => {
@@ -79,23 +107,39 @@ describe("client core against the reference service", () => {
 
     const cfTurnstileToken = await captchaToken();
     const tenant = await page.evaluate(
-      (cf) => window.coreHarness.DataProvider.create({ resource: "tenants", variables: { name: "Loopback Org", cfTurnstileToken: cf } }),
+      (cf) =>
+        window.coreHarness.DataProvider.create({
+          resource: "tenants",
+          variables: { name: "Loopback Org", cfTurnstileToken: cf },
+        }),
       cfTurnstileToken,
     );
     const tenantId = String((tenant.data as { id: string | number }).id);
     await page.evaluate((id) => window.coreHarness.SignInStore.setTenantId(id), tenantId);
-    for (const [resource, action] of [["tenant", "delete"], ["budget-request", "approve"], ["anything", "at-all"]]) {
+    for (const [resource, action] of [
+      ["tenant", "delete"],
+      ["budget-request", "approve"],
+      ["anything", "at-all"],
+    ]) {
       expect(await can(resource!, action!)).toEqual({ can: true });
     }
 
-    await page.evaluate((email) => window.coreHarness.DataProvider.create({ resource: "invites", variables: { emails: [email] } }), member.email);
-    const outbox = (await (await fetch(`${E2E_SERVICE_URL}/dev/outbox?to=${encodeURIComponent(member.email)}`)).json()) as {
+    await page.evaluate(
+      (email) => window.coreHarness.DataProvider.create({ resource: "invites", variables: { emails: [email] } }),
+      member.email,
+    );
+    const outbox = (await (
+      await fetch(`${E2E_SERVICE_URL}/dev/outbox?to=${encodeURIComponent(member.email)}`)
+    ).json()) as {
       data: { link: string }[];
     };
     const code = outbox.data.at(-1)!.link.match(/register\/invite\/([^?]+)/)![1]!;
     expect(await register(member, decodeURIComponent(code))).toMatchObject({ success: true });
 
-    expect(await page.evaluate(() => window.coreHarness.AuthProvider.logout())).toEqual({ success: true, redirectTo: "/login" });
+    expect(await page.evaluate(() => window.coreHarness.AuthProvider.logout())).toEqual({
+      success: true,
+      redirectTo: "/login",
+    });
     expect(await check()).toMatchObject({ authenticated: false });
     expect(await login(member)).toMatchObject({ success: true });
     await page.evaluate((id) => window.coreHarness.SignInStore.setTenantId(id), tenantId);

@@ -12,7 +12,11 @@ afterAll(async () => {
 });
 
 const tsLines = (count: number) =>
-  Array.from({ length: count }, (_, index) => (index % 3 === 0 ? `export const value${index}: number = ${index};` : `function f${index}(): string { return "s${index}"; }`)).join("\n");
+  Array.from({ length: count }, (_, index) =>
+    index % 3 === 0
+      ? `export const value${index}: number = ${index};`
+      : `function f${index}(): string { return "s${index}"; }`,
+  ).join("\n");
 
 describe("code highlighting", () => {
   it("highlights typed code for display only and draws the lines that scroll into view", async () => {
@@ -22,15 +26,24 @@ describe("code highlighting", () => {
     const pre = editable(page).locator("pre");
     expect(await pre.getAttribute("data-highlight-language")).toBe("typescript");
     expect(await pre.locator(".hljs-keyword").first().textContent()).toBe("const");
-    expect(await currentHtml(page)).toBe('<pre class="block-node"><code class="language-typescript">const answer = 42;</code></pre>');
+    expect(await currentHtml(page)).toBe(
+      '<pre class="block-node"><code class="language-typescript">const answer = 42;</code></pre>',
+    );
 
     await loadHtml(page, `<pre class="block-node"><code class="language-typescript">${tsLines(300)}</code></pre>`);
     // only the lines around the visible ones carry decorations
-    await page.waitForFunction(() => [...document.querySelectorAll("pre .hljs-number")].some((element) => element.textContent === "3"));
-    const lastLineTokens = () => page.evaluate(() => [...document.querySelectorAll("pre .hljs-number")].some((element) => element.textContent === "297"));
+    await page.waitForFunction(() =>
+      [...document.querySelectorAll("pre .hljs-number")].some((element) => element.textContent === "3"),
+    );
+    const lastLineTokens = () =>
+      page.evaluate(() =>
+        [...document.querySelectorAll("pre .hljs-number")].some((element) => element.textContent === "297"),
+      );
     expect(await lastLineTokens()).toBe(false);
     await editable(page).evaluate((element) => element.parentElement!.scrollTo(0, element.scrollHeight));
-    await page.waitForFunction(() => [...document.querySelectorAll("pre .hljs-number")].some((element) => element.textContent === "297"));
+    await page.waitForFunction(() =>
+      [...document.querySelectorAll("pre .hljs-number")].some((element) => element.textContent === "297"),
+    );
     expect(await currentHtml(page)).not.toContain("hljs");
     await context.close();
   });
@@ -38,21 +51,28 @@ describe("code highlighting", () => {
 
 describe("look", () => {
   it("defines the palette and highlight tokens for both themes", async () => {
-    for (const [theme, blue, keyword] of [["light", "#05c", "#0c5eb1"], ["dark", "#85b8ff", "#6699cc"]] as const) {
+    for (const [theme, blue, keyword] of [
+      ["light", "#05c", "#0c5eb1"],
+      ["dark", "#85b8ff", "#6699cc"],
+    ] as const) {
       const { context, page } = await openEditorHarness(browser, { only: "editable", theme });
       const tokens = await page.evaluate(() => {
         const root = getComputedStyle(document.documentElement);
         return [root.getPropertyValue("--mt-accent-bold-blue").trim(), root.getPropertyValue("--hljs-keyword").trim()];
       });
       // the minifier may shorten colours: #6699cc is written #69c
-      const expand = (hex: string) => (/^#[0-9a-f]{3}$/i.test(hex) ? `#${[...hex.slice(1)].map((digit) => digit + digit).join("")}` : hex);
+      const expand = (hex: string) =>
+        /^#[0-9a-f]{3}$/i.test(hex) ? `#${[...hex.slice(1)].map((digit) => digit + digit).join("")}` : hex;
       expect(tokens.map(expand)).toEqual([blue, keyword].map(expand));
       await context.close();
     }
   });
 
   it("keeps the selection visible when the editor loses focus", async () => {
-    const { context, page } = await openEditorHarness(browser, { only: "editable", value: '<p class="text-node">keep me selected</p>' });
+    const { context, page } = await openEditorHarness(browser, {
+      only: "editable",
+      value: '<p class="text-node">keep me selected</p>',
+    });
     await editable(page).click();
     await page.keyboard.press("Control+A");
     await page.locator("h2").first().click();
@@ -63,16 +83,18 @@ describe("look", () => {
   it("selects a link on click in the read-only editor and offers opening and copying it", async () => {
     const { context, page } = await openEditorHarness(browser, {
       only: "readonly",
-      readOnlyValue: '<p class="text-node">see <a class="link" href="https://example.com/doc" target="_blank">the doc</a></p>',
+      readOnlyValue:
+        '<p class="text-node">see <a class="link" href="https://example.com/doc" target="_blank">the doc</a></p>',
     });
     await readOnly(page).locator("a").click();
     expect(page.url()).toContain("/harness/editor.html");
     const bubble = page.getByRole("dialog", { name: "Link" });
     await bubble.waitFor();
-    expect(await bubble.getByRole("button").evaluateAll((buttons) => buttons.map((button) => button.getAttribute("aria-label")))).toEqual([
-      "Open link in a new tab",
-      "Copy",
-    ]);
+    expect(
+      await bubble
+        .getByRole("button")
+        .evaluateAll((buttons) => buttons.map((button) => button.getAttribute("aria-label"))),
+    ).toEqual(["Open link in a new tab", "Copy"]);
     await context.close();
   });
 });

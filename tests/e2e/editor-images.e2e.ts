@@ -2,7 +2,14 @@ import { readFile } from "node:fs/promises";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchChromium } from "./support/browser";
-import { currentHtml, editable, handedValue, notifications, openEditorHarness, pasteFiles } from "./support/editor-page";
+import {
+  currentHtml,
+  editable,
+  handedValue,
+  notifications,
+  openEditorHarness,
+  pasteFiles,
+} from "./support/editor-page";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -26,9 +33,13 @@ describe("pasting pictures", () => {
     const { context, page } = await openEditorHarness(browser, { only: "editable", quiet: "1" });
     await pasteFiles(page, [{ name: "big.png", type: "image/png", size: MIB5, picture: { width: 200, height: 100 } }]);
     await loadedFrame(page);
-    await pasteFiles(page, [{ name: "bigger.png", type: "image/png", size: MIB5 + 1, picture: { width: 200, height: 100 } }]);
+    await pasteFiles(page, [
+      { name: "bigger.png", type: "image/png", size: MIB5 + 1, picture: { width: 200, height: 100 } },
+    ]);
     await page.locator('section[aria-label="Notifications"] li').first().waitFor();
-    expect(await notifications(page)).toEqual([{ title: "Image validation error", description: "size", variant: "destructive" }]);
+    expect(await notifications(page)).toEqual([
+      { title: "Image validation error", description: "size", variant: "destructive" },
+    ]);
     expect(await frames(page).count()).toBe(1);
     await context.close();
   });
@@ -40,12 +51,18 @@ describe("pasting pictures", () => {
       { name: "shot.png", type: "image/png", picture: { width: 300, height: 150 } },
     ]);
     await loadedFrame(page);
-    expect(await notifications(page)).toEqual([{ title: "Image validation error", description: "type", variant: "destructive" }]);
+    expect(await notifications(page)).toEqual([
+      { title: "Image validation error", description: "type", variant: "destructive" },
+    ]);
     expect(await frames(page).count()).toBe(1);
     // a document holding only a picture has no text
     expect(await handedValue(page)).toBe("");
     expect(await currentHtml(page)).toBe("");
-    const stored = await page.evaluate(() => (document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }).editor.getHTML());
+    const stored = await page.evaluate(() =>
+      (
+        document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }
+      ).editor.getHTML(),
+    );
     expect(stored).toMatch(/^<img src="data:image\/png;base64,[^"]+" alt="" title="" width="300" height="150">/);
     await context.close();
   });
@@ -66,7 +83,15 @@ describe("pasting pictures", () => {
       data.items.add(new File([new Uint8Array(64)], "dropped.png", { type: "image/png" }));
       const target = document.querySelector(".rich-text-content")!;
       const rect = target.getBoundingClientRect();
-      target.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true, clientX: rect.left + 10, clientY: rect.top + 10 }));
+      target.dispatchEvent(
+        new DragEvent("drop", {
+          dataTransfer: data,
+          bubbles: true,
+          cancelable: true,
+          clientX: rect.left + 10,
+          clientY: rect.top + 10,
+        }),
+      );
     });
     await page.waitForTimeout(300);
     expect(await frames(page).count()).toBe(0);
@@ -102,7 +127,12 @@ describe("image block", () => {
     await frame.hover();
     const handle = frame.locator('[data-resize-handle="right"]');
     const box = (await handle.boundingBox())!;
-    const html = () => page.evaluate(() => (document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }).editor.getHTML());
+    const html = () =>
+      page.evaluate(() =>
+        (
+          document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }
+        ).editor.getHTML(),
+      );
     const start = await html();
     expect(start).toContain('width="400" height="200"');
 
@@ -144,7 +174,9 @@ describe("image block", () => {
     const bytes = await readFile((await file.path())!);
     expect([...bytes.subarray(1, 4)].map((code) => String.fromCharCode(code)).join("")).toBe("PNG");
     await page.locator('section[aria-label="Notifications"] li').first().waitFor();
-    expect(await notifications(page)).toEqual([{ title: "Download", description: "Image action success", variant: "default" }]);
+    expect(await notifications(page)).toEqual([
+      { title: "Download", description: "Image action success", variant: "default" },
+    ]);
     await context.close();
   });
 
@@ -156,7 +188,9 @@ describe("image block", () => {
     await frame.hover();
     await frame.getByRole("button", { name: "Copy image to clipboard" }).click();
     await page.locator('section[aria-label="Notifications"] li').first().waitFor();
-    expect(await notifications(page)).toEqual([{ title: "Copy Image", description: "Image action success", variant: "default" }]);
+    expect(await notifications(page)).toEqual([
+      { title: "Copy Image", description: "Image action success", variant: "default" },
+    ]);
     const types = await page.evaluate(async () => (await navigator.clipboard.read()).flatMap((item) => item.types));
     expect(types).toContain("image/png");
     await context.close();
@@ -168,7 +202,12 @@ describe("image block", () => {
       value: '<img src="/Icon.svg"><img src="/no-such-picture.png">',
     });
     await loadedFrame(page);
-    const html = () => page.evaluate(() => (document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }).editor.getHTML());
+    const html = () =>
+      page.evaluate(() =>
+        (
+          document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }
+        ).editor.getHTML(),
+      );
     expect(await html()).toMatch(/^<img src="data:image\/svg\+xml;base64,/);
     const failed = editable(page).locator('[data-image-status="failed"]');
     await failed.waitFor();

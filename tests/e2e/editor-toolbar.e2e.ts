@@ -25,7 +25,9 @@ describe("text colour", () => {
     await page.keyboard.press("Control+A");
     await toolbar(page).getByRole("button", { name: "Text color" }).click();
     await page.getByRole("button", { name: "Bold blue" }).click();
-    expect(await handedValue(page)).toBe('<p class="text-node"><span style="color: var(--mt-accent-bold-blue);">hello</span></p>');
+    expect(await handedValue(page)).toBe(
+      '<p class="text-node"><span style="color: var(--mt-accent-bold-blue);">hello</span></p>',
+    );
     // the pop-over stays open and marks the chosen swatch
     expect(await page.getByRole("button", { name: "Bold blue" }).getAttribute("aria-pressed")).toBe("true");
     await page.keyboard.press("Escape");
@@ -40,7 +42,10 @@ describe("text colour", () => {
   });
 
   it("names the first swatch of the third palette after the theme", async () => {
-    for (const [theme, name] of [["light", "White"], ["dark", "Black"]] as const) {
+    for (const [theme, name] of [
+      ["light", "White"],
+      ["dark", "Black"],
+    ] as const) {
       const { context, page } = await openEditorHarness(browser, { only: "editable", theme });
       await toolbar(page).getByRole("button", { name: "Text color" }).click();
       const third = page.getByRole("group", { name: "Palette 3" }).getByRole("button");
@@ -55,7 +60,12 @@ describe("marks and Enter", () => {
   it("starts the block after Enter without bold, italic, strikethrough or inline code", async () => {
     const { context, page } = await openEditorHarness(browser, { only: "editable" });
     await editable(page).click();
-    for (const [keys, tag] of [["Control+B", "strong"], ["Control+I", "em"], ["Control+Shift+S", "s"], ["Control+E", "code"]] as const) {
+    for (const [keys, tag] of [
+      ["Control+B", "strong"],
+      ["Control+I", "em"],
+      ["Control+Shift+S", "s"],
+      ["Control+E", "code"],
+    ] as const) {
       await loadHtml(page, "");
       await editable(page).click();
       await page.keyboard.press(keys);
@@ -118,7 +128,10 @@ describe("shortcut texts", () => {
   });
 
   it("toggles a heading from the text styles menu and highlights the current style", async () => {
-    const { context, page } = await openEditorHarness(browser, { only: "editable", value: '<p class="text-node">Title</p>' });
+    const { context, page } = await openEditorHarness(browser, {
+      only: "editable",
+      value: '<p class="text-node">Title</p>',
+    });
     await editable(page).click();
     await toolbar(page).getByRole("button", { name: "Text styles" }).click();
     await page.getByRole("menuitem", { name: /^Heading 2,/ }).click();
@@ -151,7 +164,10 @@ describe("links", () => {
   });
 
   it("links the selected text in a new tab, and the bubble edits, copies and clears the link", async () => {
-    const { context, page } = await openEditorHarness(browser, { only: "editable", value: '<p class="text-node">read this</p>' });
+    const { context, page } = await openEditorHarness(browser, {
+      only: "editable",
+      value: '<p class="text-node">read this</p>',
+    });
     await context.grantPermissions(["clipboard-read", "clipboard-write"]);
     await selectAll(page);
     await toolbar(page).getByRole("button", { name: "Insert link" }).click();
@@ -194,21 +210,30 @@ describe("links", () => {
   });
 
   it("links selected text to a pasted address", async () => {
-    const { context, page } = await openEditorHarness(browser, { only: "editable", value: '<p class="text-node">our site</p>' });
+    const { context, page } = await openEditorHarness(browser, {
+      only: "editable",
+      value: '<p class="text-node">our site</p>',
+    });
     await selectAll(page);
     await page.evaluate(() => {
       const data = new DataTransfer();
       data.setData("text/plain", "https://example.com/site");
-      document.querySelector(".rich-text-content")!.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+      document
+        .querySelector(".rich-text-content")!
+        .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
     });
-    expect(await handedValue(page)).toBe('<p class="text-node"><a class="link" href="https://example.com/site">our site</a></p>');
+    expect(await handedValue(page)).toBe(
+      '<p class="text-node"><a class="link" href="https://example.com/site">our site</a></p>',
+    );
     await context.close();
   });
 
   it("makes a typed address a link without target, and text typed after it stays outside", async () => {
     const { context, page } = await openEditorHarness(browser, { only: "editable" });
     await editable(page).pressSequentially("see example.com and more");
-    expect(await handedValue(page)).toBe('<p class="text-node">see <a class="link" href="http://example.com">example.com</a> and more</p>');
+    expect(await handedValue(page)).toBe(
+      '<p class="text-node">see <a class="link" href="http://example.com">example.com</a> and more</p>',
+    );
     await context.close();
   });
 });

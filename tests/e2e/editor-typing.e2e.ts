@@ -75,9 +75,13 @@ describe("typing rules", () => {
     await page.evaluate(() => {
       const data = new DataTransfer();
       data.setData("text/plain", "a **b** and *c* and ~~d~~ and `e`");
-      document.querySelector(".rich-text-content")!.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+      document
+        .querySelector(".rich-text-content")!
+        .dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
     });
-    expect(await currentHtml(page)).toBe(P('a <strong>b</strong> and <em>c</em> and <s>d</s> and <code class="inline" spellcheck="false">e</code>'));
+    expect(await currentHtml(page)).toBe(
+      P('a <strong>b</strong> and <em>c</em> and <s>d</s> and <code class="inline" spellcheck="false">e</code>'),
+    );
     await context.close();
   });
 
@@ -86,8 +90,14 @@ describe("typing rules", () => {
     await editable(page).focus();
     await page.keyboard.type('![logo](/Icon.svg "Mark")');
     await editable(page).locator('[data-image-status="loaded"]').waitFor();
-    const html = await page.evaluate(() => (document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }).editor.getHTML());
-    expect(html).toMatch(/<img src="data:image\/svg\+xml;base64,[^"]+" alt="logo" title="Mark" width="\d+" height="\d+">/);
+    const html = await page.evaluate(() =>
+      (
+        document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }
+      ).editor.getHTML(),
+    );
+    expect(html).toMatch(
+      /<img src="data:image\/svg\+xml;base64,[^"]+" alt="logo" title="Mark" width="\d+" height="\d+">/,
+    );
     await context.close();
   });
 });
@@ -97,9 +107,15 @@ describe("keyboard", () => {
     const { context, page } = await openEditorHarness(browser, { only: "editable" });
     const cases: [keys: string, html: string][] = [
       ["a{Shift+Enter}b{Control+Enter}c", P("a<br>b<br>c")],
-      ["- one{Enter}two{Tab}", `<ul class="list-node"><li>${P("one")}<ul class="list-node"><li>${P("two")}</li></ul></li></ul>`],
+      [
+        "- one{Enter}two{Tab}",
+        `<ul class="list-node"><li>${P("one")}<ul class="list-node"><li>${P("two")}</li></ul></li></ul>`,
+      ],
       ["- one{Enter}{Tab}two{Shift+Tab}", `<ul class="list-node"><li>${P("one")}</li><li>${P("two")}</li></ul>`],
-      ["```js x{Enter}{Enter}{Enter}after", `<pre class="block-node"><code class="language-js">x</code></pre>${P("after")}`],
+      [
+        "```js x{Enter}{Enter}{Enter}after",
+        `<pre class="block-node"><code class="language-js">x</code></pre>${P("after")}`,
+      ],
       ["```js x{ArrowDown}after", `<pre class="block-node"><code class="language-js">x</code></pre>${P("after")}`],
       ["keep{Control+A}{Escape}!", P("keep!")],
       ["one two{Control+Z}", ""],

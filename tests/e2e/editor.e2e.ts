@@ -1,7 +1,16 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchChromium } from "./support/browser";
-import { currentHtml, editable, handedValue, loadHtml, openEditorHarness, pasteHtml, readOnly, resetEditable } from "./support/editor-page";
+import {
+  currentHtml,
+  editable,
+  handedValue,
+  loadHtml,
+  openEditorHarness,
+  pasteHtml,
+  readOnly,
+  resetEditable,
+} from "./support/editor-page";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -66,7 +75,10 @@ describe("editor value", () => {
     );
     await context.close();
 
-    const loaded = await openEditorHarness(browser, { value: '<p><a href="JAVASCRIPT:alert(1)">x</a></p>', only: "readonly" });
+    const loaded = await openEditorHarness(browser, {
+      value: '<p><a href="JAVASCRIPT:alert(1)">x</a></p>',
+      only: "readonly",
+    });
     expect(await currentHtml(loaded.page, "Read-only")).toBe('<p class="text-node">x</p>');
     await loaded.context.close();
   });

@@ -25,7 +25,9 @@ async function open(path: string, who: { token: string; tenantId: string }, widt
 }
 
 const sidebarWidth = (page: Page) =>
-  page.locator("[data-slot=sidebar-container]").evaluate((element) => Math.round(element.getBoundingClientRect().width));
+  page
+    .locator("[data-slot=sidebar-container]")
+    .evaluate((element) => Math.round(element.getBoundingClientRect().width));
 const address = (page: Page) => page.evaluate(() => location.pathname + location.search);
 
 /** Waits out the 200 ms width animation and yields the settled width. */
@@ -157,7 +159,12 @@ describe("signed-in layout in Chromium", () => {
     await trigger.click();
     const menu = page.getByRole("menu");
     await menu.waitFor();
-    expect(await menu.getByRole("menuitem").allTextContents()).toEqual(["Settings", "Billing", "Notifications", "Log out"]);
+    expect(await menu.getByRole("menuitem").allTextContents()).toEqual([
+      "Settings",
+      "Billing",
+      "Notifications",
+      "Log out",
+    ]);
     await menu.getByRole("menuitem", { name: "Billing" }).click();
     await menu.waitFor({ state: "detached" });
     expect(await address(page)).toBe("/projects");

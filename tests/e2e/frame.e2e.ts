@@ -11,7 +11,11 @@ import { E2E_WEB_URL } from "./support/ports";
 let browser: Browser;
 const contexts: BrowserContext[] = [];
 
-async function open(path: string, storage: Record<string, string> = {}, options: Parameters<Browser["newContext"]>[0] = {}) {
+async function open(
+  path: string,
+  storage: Record<string, string> = {},
+  options: Parameters<Browser["newContext"]>[0] = {},
+) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 720 }, ...options });
   contexts.push(context);
   await storeSignIn(context, storage);
@@ -100,7 +104,8 @@ describe("application root in Chromium", () => {
     await page.getByRole("heading", { name: "Login" }).waitFor();
     const cancelled = await page.evaluate(() =>
       [document.body, document.querySelector("h1")!].map(
-        (target) => !target.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, button: 2 })),
+        (target) =>
+          !target.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, button: 2 })),
       ),
     );
     expect(cancelled).toEqual([true, true]);
@@ -111,9 +116,12 @@ describe("application root in Chromium", () => {
     ["light", "system", "light"],
     ["dark", undefined, "light"],
     ["light", "dark", "dark"],
-  ] as const)("with a %s system appearance and %s stored, the root element has the class %s", async (scheme, theme, className) => {
-    const page = await open("/login", theme ? { "app-theme": theme } : {}, { colorScheme: scheme });
-    await page.getByRole("heading", { name: "Login" }).waitFor();
-    expect(await page.evaluate(() => document.documentElement.className)).toBe(className);
-  });
+  ] as const)(
+    "with a %s system appearance and %s stored, the root element has the class %s",
+    async (scheme, theme, className) => {
+      const page = await open("/login", theme ? { "app-theme": theme } : {}, { colorScheme: scheme });
+      await page.getByRole("heading", { name: "Login" }).waitFor();
+      expect(await page.evaluate(() => document.documentElement.className)).toBe(className);
+    },
+  );
 });

@@ -58,7 +58,9 @@ describe("Toaster in a browser", () => {
   });
 
   it("closes a toast by itself 5 seconds after it opened", async () => {
-    await page.evaluate(() => window.toasterHarness.notify({ message: "Saved", description: "All good", type: "success" }));
+    await page.evaluate(() =>
+      window.toasterHarness.notify({ message: "Saved", description: "All good", type: "success" }),
+    );
     await shownToasts().waitFor();
     await page.clock.runFor(4900);
     expect(await openStates()).toEqual([true]);

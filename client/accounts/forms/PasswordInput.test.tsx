@@ -6,7 +6,9 @@ import { PasswordInput } from "./PasswordInput";
 
 function Field({ disabled = false }) {
   const [value, setValue] = useState("");
-  return <PasswordInput aria-label="Secret" value={value} onChange={(e) => setValue(e.target.value)} disabled={disabled} />;
+  return (
+    <PasswordInput aria-label="Secret" value={value} onChange={(e) => setValue(e.target.value)} disabled={disabled} />
+  );
 }
 
 describe("PasswordInput", () => {

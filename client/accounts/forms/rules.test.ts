@@ -76,7 +76,12 @@ async function messages<T extends z.ZodType>(schema: T, values: z.input<T>): Pro
     shouldUseNativeValidation: false,
     criteriaMode: "firstError",
   });
-  return Object.fromEntries(Object.entries(result.errors).map(([name, error]) => [name, String((error as { message?: string } | undefined)?.message)]));
+  return Object.fromEntries(
+    Object.entries(result.errors).map(([name, error]) => [
+      name,
+      String((error as { message?: string } | undefined)?.message),
+    ]),
+  );
 }
 
 const goodPassword = "Correct-horse-9!";
@@ -91,54 +96,100 @@ const registration = {
 
 describe("field rules in order", () => {
   it.each([
-    ["all empty", { email: "", firstName: "", lastName: "", password: "", acceptedTermsOfService: false }, {
-      email: "Email is required",
-      firstName: "First Name is required",
-      lastName: "Last Name is required",
-      password: "Password length must be at least 12 characters.",
-      acceptedTermsOfService: "You must accept the terms of service.",
-    }],
+    [
+      "all empty",
+      { email: "", firstName: "", lastName: "", password: "", acceptedTermsOfService: false },
+      {
+        email: "Email is required",
+        firstName: "First Name is required",
+        lastName: "Last Name is required",
+        password: "Password length must be at least 12 characters.",
+        acceptedTermsOfService: "You must accept the terms of service.",
+      },
+    ],
     ["a bad address", { email: ".ada@example.com" }, { email: "Invalid email" }],
-    ["a short password also lacking a digit", { password: "abcdefg" }, { password: "Password length must be at least 12 characters." }],
-    ["no upper-case letter nor digit", { password: "abcdefghijkl!" }, { password: "Password must contain at least one uppercase letter." }],
-    ["password equal to the address", { email: "Abcdefgh1@ex.com", password: "Abcdefgh1@ex.com" }, {
-      password: "Your password and email cannot be the same value.",
-    }],
-    ["equal, but the policy fails first", { email: "abcdefgh1@ex.com", password: "abcdefgh1@ex.com" }, {
-      password: "Password must contain at least one uppercase letter.",
-    }],
-    ["equal while another field fails", { email: "Abcdefgh1@ex.com", password: "Abcdefgh1@ex.com", firstName: "" }, {
-      firstName: "First Name is required",
-      password: "Your password and email cannot be the same value.",
-    }],
+    [
+      "a short password also lacking a digit",
+      { password: "abcdefg" },
+      { password: "Password length must be at least 12 characters." },
+    ],
+    [
+      "no upper-case letter nor digit",
+      { password: "abcdefghijkl!" },
+      { password: "Password must contain at least one uppercase letter." },
+    ],
+    [
+      "password equal to the address",
+      { email: "Abcdefgh1@ex.com", password: "Abcdefgh1@ex.com" },
+      {
+        password: "Your password and email cannot be the same value.",
+      },
+    ],
+    [
+      "equal, but the policy fails first",
+      { email: "abcdefgh1@ex.com", password: "abcdefgh1@ex.com" },
+      {
+        password: "Password must contain at least one uppercase letter.",
+      },
+    ],
+    [
+      "equal while another field fails",
+      { email: "Abcdefgh1@ex.com", password: "Abcdefgh1@ex.com", firstName: "" },
+      {
+        firstName: "First Name is required",
+        password: "Your password and email cannot be the same value.",
+      },
+    ],
     ["all good", {}, {}],
   ])("registration, %s", async (_, change, expected) => {
     expect(await messages(registerSchema, { ...registration, ...change })).toEqual(expected);
   });
 
   it("the invitation form names the empty names in sentence case", async () => {
-    expect(await messages(inviteRegisterSchema, { ...registration, firstName: "", lastName: "", inviteCode: "c" })).toEqual({
+    expect(
+      await messages(inviteRegisterSchema, { ...registration, firstName: "", lastName: "", inviteCode: "c" }),
+    ).toEqual({
       firstName: "First name is required",
       lastName: "Last name is required",
     });
   });
 
   it.each([
-    ["all empty", { email: "", password: "" }, { email: "Email is required", password: "Password length must be at least 12 characters." }],
+    [
+      "all empty",
+      { email: "", password: "" },
+      { email: "Email is required", password: "Password length must be at least 12 characters." },
+    ],
     ["a bad address", { email: "ada@example", password: goodPassword }, { email: "Invalid email" }],
-    ["no special character", { email: "ada@example.com", password: "Abcdefghijk1" }, { password: "Password must contain at least one (!?@$)." }],
-    ["password equal to the address", { email: "Abcdefgh1@ex.com", password: "Abcdefgh1@ex.com" }, {
-      password: "Your password and email cannot be the same value.",
-    }],
+    [
+      "no special character",
+      { email: "ada@example.com", password: "Abcdefghijk1" },
+      { password: "Password must contain at least one (!?@$)." },
+    ],
+    [
+      "password equal to the address",
+      { email: "Abcdefgh1@ex.com", password: "Abcdefgh1@ex.com" },
+      {
+        password: "Your password and email cannot be the same value.",
+      },
+    ],
   ])("change password, %s", async (_, values, expected) => {
     expect(await messages(changePasswordSchema, { ...values, passwordResetCode: "code" })).toEqual(expected);
   });
 
   it.each([
-    [signInSchema, { email: "", password: "", cfTurnstileToken: "", oneTimePassword: "" }, { email: "Invalid email", password: "Password is required" }],
+    [
+      signInSchema,
+      { email: "", password: "", cfTurnstileToken: "", oneTimePassword: "" },
+      { email: "Invalid email", password: "Password is required" },
+    ],
     [signInSchema, { email: "a@b.co", password: "x", cfTurnstileToken: "", oneTimePassword: "" }, {}],
     [forgottenPasswordSchema, { email: "", cfTurnstileToken: "" }, { email: "Invalid email" }],
-    [onboardingSchema, { organizationName: "", cfTurnstileToken: "" }, { organizationName: "Organization Name is required" }],
+    [
+      onboardingSchema,
+      { organizationName: "", cfTurnstileToken: "" },
+      { organizationName: "Organization Name is required" },
+    ],
   ] as const)("single-rule forms: %#", async (schema, values, expected) => {
     expect(await messages(schema, values as never)).toEqual(expected);
   });

@@ -7,10 +7,7 @@ export const requiredText = (message: string) => z.string().min(1, { message });
 
 /** "Email is required" for an empty value, then the e-mail rule. */
 export const requiredEmail = () =>
-  z
-    .string()
-    .min(1, { message: "Email is required" })
-    .regex(EmailRule.pattern, { message: EmailRule.message });
+  z.string().min(1, { message: "Email is required" }).regex(EmailRule.pattern, { message: EmailRule.message });
 
 /** The e-mail rule alone: an empty value fails it too. */
 export const email = () => z.string().regex(EmailRule.pattern, { message: EmailRule.message });

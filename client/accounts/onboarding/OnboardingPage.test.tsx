@@ -50,7 +50,9 @@ describe("OnboardingPage", () => {
     await user.type(screen.getByLabelText("* Organization Name"), "Acme");
     await user.click(screen.getByRole("button", { name: "Next" }));
     await waitFor(() =>
-      expect(frame.shown()).toEqual([["There was an error creating tenant (status code: 400)", "The name is too long."]]),
+      expect(frame.shown()).toEqual([
+        ["There was an error creating tenant (status code: 400)", "The name is too long."],
+      ]),
     );
     expect(where.path).toBe("/onboarding");
     expect(screen.getByLabelText("* Organization Name")).toHaveValue("Acme");
@@ -62,6 +64,10 @@ describe("OnboardingPage", () => {
     localStorage.setItem("app-theme", "dark");
     await user.click(screen.getByRole("button", { name: "Logout" }));
     await waitFor(() => expect(where).toEqual({ path: "/login", type: "PUSH" }));
-    expect([localStorage.getItem("token"), localStorage.getItem("tenantId"), localStorage.getItem("app-theme")]).toEqual([null, null, "dark"]);
+    expect([
+      localStorage.getItem("token"),
+      localStorage.getItem("tenantId"),
+      localStorage.getItem("app-theme"),
+    ]).toEqual([null, null, "dark"]);
   });
 });

@@ -23,7 +23,10 @@ export function OnboardingPage() {
   const navigate = useNavigate();
 
   const createTenant = ({ organizationName, cfTurnstileToken }: OnboardingValues) =>
-    create.mutate({ resource: "tenants", values: { name: organizationName, cfTurnstileToken } }, { onSuccess: () => navigate("/") });
+    create.mutate(
+      { resource: "tenants", values: { name: organizationName, cfTurnstileToken } },
+      { onSuccess: () => navigate("/") },
+    );
 
   return (
     <AccountScreenFrame
@@ -39,7 +42,10 @@ export function OnboardingPage() {
     >
       <form noValidate onSubmit={form.handleSubmit(createTenant)} className="grid gap-4">
         <FormField id="organizationName" label="Organization Name" required error={errors.organizationName?.message}>
-          <Input {...form.register("organizationName")} {...fieldInputProps("organizationName", errors.organizationName?.message)} />
+          <Input
+            {...form.register("organizationName")}
+            {...fieldInputProps("organizationName", errors.organizationName?.message)}
+          />
         </FormField>
         <Turnstile action="create-tenant" onSuccess={(token) => form.setValue("cfTurnstileToken", token)} />
         <Button type="submit" className="w-full">

@@ -29,14 +29,23 @@ function ChangePasswordForm({ passwordResetCode }: { passwordResetCode: string }
     >
       <form noValidate onSubmit={form.handleSubmit((values) => updatePassword.mutate(values))} className="grid gap-4">
         <FormField id="email" label="Email" required error={errors.email?.message}>
-          <Input type="email" autoComplete="email" {...form.register("email")} {...fieldInputProps("email", errors.email?.message)} />
+          <Input
+            type="email"
+            autoComplete="email"
+            {...form.register("email")}
+            {...fieldInputProps("email", errors.email?.message)}
+          />
         </FormField>
         <FormField id="password" label="New password" required error={errors.password?.message}>
           <Controller
             control={form.control}
             name="password"
             render={({ field }) => (
-              <PasswordInput autoComplete="new-password" {...field} {...fieldInputProps("password", errors.password?.message)} />
+              <PasswordInput
+                autoComplete="new-password"
+                {...field}
+                {...fieldInputProps("password", errors.password?.message)}
+              />
             )}
           />
         </FormField>

@@ -22,7 +22,12 @@ export function ForgottenPasswordPage() {
     >
       <form noValidate onSubmit={form.handleSubmit((values) => forgotPassword.mutate(values))} className="grid gap-4">
         <FormField id="email" label="Email" required error={errors.email?.message}>
-          <Input type="email" autoComplete="email" {...form.register("email")} {...fieldInputProps("email", errors.email?.message)} />
+          <Input
+            type="email"
+            autoComplete="email"
+            {...form.register("email")}
+            {...fieldInputProps("email", errors.email?.message)}
+          />
         </FormField>
         <Turnstile action="request-password-reset" onSuccess={(token) => form.setValue("cfTurnstileToken", token)} />
         <Button type="submit" className="w-full" busy={forgotPassword.isPending}>

@@ -46,7 +46,10 @@ describe("ForgottenPasswordPage", () => {
       body: { email: "ada@example.com", cfTurnstileToken: "cf" },
     });
     expect(frame.shown()).toEqual([
-      ["Successfully requested password reset", "Please navigate to your email inbox to complete the password reset process."],
+      [
+        "Successfully requested password reset",
+        "Please navigate to your email inbox to complete the password reset process.",
+      ],
     ]);
   });
 
@@ -57,7 +60,9 @@ describe("ForgottenPasswordPage", () => {
       await user.type(screen.getByLabelText("* Email"), "ada@example.com");
       await user.click(screen.getByRole("button", { name: "Submit" }));
       await waitFor(() =>
-        expect(frame.shown()).toEqual([["Failed to request password reset email.", "Something went wrong, please try again."]]),
+        expect(frame.shown()).toEqual([
+          ["Failed to request password reset email.", "Something went wrong, please try again."],
+        ]),
       );
       expect(where.path).toBe("/forgotten-password");
     },
@@ -94,7 +99,9 @@ describe("ChangePasswordPage", () => {
     await user.type(screen.getByLabelText("* Email"), "ada@example.com");
     await user.type(screen.getByLabelText("* New password"), "Correct-horse-9!");
     await user.click(screen.getByRole("button", { name: "Update" }));
-    await waitFor(() => expect(frame.shown()).toEqual([["Failed to change password", "The reset link is invalid or has expired."]]));
+    await waitFor(() =>
+      expect(frame.shown()).toEqual([["Failed to change password", "The reset link is invalid or has expired."]]),
+    );
     expect(screen.getByLabelText("* New password")).toHaveValue("Correct-horse-9!");
   });
 });

@@ -24,9 +24,19 @@ export interface RegisterFormProps<T extends RegisterValues> {
 }
 
 /** The form both registration screens share; the register action notifies and moves on to "/login". */
-export function RegisterForm<T extends RegisterValues>({ schema, defaultValues, title, description, footer, emailReadOnly }: RegisterFormProps<T>) {
+export function RegisterForm<T extends RegisterValues>({
+  schema,
+  defaultValues,
+  title,
+  description,
+  footer,
+  emailReadOnly,
+}: RegisterFormProps<T>) {
   // The common fields are addressed through the base shape; the generic keeps the screen's own schema.
-  const form = useAccountForm<RegisterValues>(schema as unknown as z.ZodType<RegisterValues, RegisterValues>, defaultValues);
+  const form = useAccountForm<RegisterValues>(
+    schema as unknown as z.ZodType<RegisterValues, RegisterValues>,
+    defaultValues,
+  );
   const { errors } = form.formState;
   const registerAction = useRegister();
   const field = (name: Path<RegisterValues>) => fieldInputProps(name, errors[name as keyof RegisterValues]?.message);
@@ -56,7 +66,9 @@ export function RegisterForm<T extends RegisterValues>({ schema, defaultValues, 
           <Controller
             control={form.control}
             name="password"
-            render={({ field: input }) => <PasswordInput autoComplete="new-password" {...input} {...field("password")} />}
+            render={({ field: input }) => (
+              <PasswordInput autoComplete="new-password" {...input} {...field("password")} />
+            )}
           />
         </FormField>
         <Controller

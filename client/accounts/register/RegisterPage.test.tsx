@@ -98,7 +98,9 @@ describe("RegisterPage", () => {
     await fillIn(user, { email: "ada@example.com" });
     await submit(user);
     await waitFor(() =>
-      expect(frame.shown()).toEqual([["Failed to register", "Validation failed for the following reason(s): \n\nToo weak.\nToo short."]]),
+      expect(frame.shown()).toEqual([
+        ["Failed to register", "Validation failed for the following reason(s): \n\nToo weak.\nToo short."],
+      ]),
     );
     expect(where.path).toBe("/register");
     expect(screen.getByLabelText("* Email")).toHaveValue("ada@example.com");
@@ -132,12 +134,15 @@ describe("InviteRegisterPage", () => {
     expect(sent[0]!.body).toMatchObject({ email: "ada@example.com" });
   });
 
-  it.each(["", "%%%", "not*base64"])("an email parameter %j that decodes to nothing leaves the field empty", async (value) => {
-    const { user } = await openInvite(`/register/invite/abc?email=${value}`);
-    expect(screen.getByLabelText("* Email")).toHaveValue("");
-    await submit(user);
-    expect(await screen.findByText("Email is required")).toBeInTheDocument();
-  });
+  it.each(["", "%%%", "not*base64"])(
+    "an email parameter %j that decodes to nothing leaves the field empty",
+    async (value) => {
+      const { user } = await openInvite(`/register/invite/abc?email=${value}`);
+      expect(screen.getByLabelText("* Email")).toHaveValue("");
+      await submit(user);
+      expect(await screen.findByText("Email is required")).toBeInTheDocument();
+    },
+  );
 });
 
 describe("decodeInviteEmail", () => {

@@ -2,7 +2,14 @@ import { TextLink } from "@/ui/TextLink";
 import { RegisterForm } from "./RegisterForm";
 import { registerSchema } from "./register-schema";
 
-const EMPTY = { email: "", firstName: "", lastName: "", password: "", acceptedTermsOfService: false, cfTurnstileToken: "" };
+const EMPTY = {
+  email: "",
+  firstName: "",
+  lastName: "",
+  password: "",
+  acceptedTermsOfService: false,
+  cfTurnstileToken: "",
+};
 
 /** "/register": an account of one's own; the organization follows at onboarding. */
 export function RegisterPage() {

@@ -1,7 +1,8 @@
 import { z } from "zod";
 import { passwordDiffersFromEmail, policyPassword, requiredEmail, requiredText } from "../forms/schema-parts";
 
-const acceptedTerms = () => z.boolean().refine((accepted) => accepted, { message: "You must accept the terms of service." });
+const acceptedTerms = () =>
+  z.boolean().refine((accepted) => accepted, { message: "You must accept the terms of service." });
 
 export const registerSchema = passwordDiffersFromEmail({
   email: requiredEmail(),

@@ -7,7 +7,10 @@ import { fakeTurnstile } from "../testing/fake-turnstile";
 import { renderScreen, where } from "../testing/render-screen";
 import { SignInPage } from "./SignInPage";
 
-const NEEDS_CODE: FakeAnswer = { status: 401, body: { title: "User.MissingOneTimePassword", detail: "A code is needed." } };
+const NEEDS_CODE: FakeAnswer = {
+  status: 401,
+  body: { title: "User.MissingOneTimePassword", detail: "A code is needed." },
+};
 
 async function open(answers: FakeAnswer[], address = "/login") {
   const service = fakeFetch(() => answers.shift() ?? { status: 500 });
@@ -22,7 +25,8 @@ async function fillIn(user: ReturnType<typeof userEvent.setup>, email: string, p
   if (password) await user.type(screen.getByLabelText("Password"), password);
 }
 
-const submit = (user: ReturnType<typeof userEvent.setup>) => user.click(screen.getByRole("button", { name: "Sign in" }));
+const submit = (user: ReturnType<typeof userEvent.setup>) =>
+  user.click(screen.getByRole("button", { name: "Sign in" }));
 
 beforeEach(() => vi.spyOn(console, "error").mockImplementation(() => {}));
 
@@ -42,15 +46,18 @@ describe("SignInPage", () => {
     ["ada@example", "secret", { email: "Invalid email" }, "Email"],
     [".ada@example.com", "secret", { email: "Invalid email" }, "Email"],
     ["ada@example.com", "", { password: "Password is required" }, "Password"],
-  ])("%j / %j: shows the messages, focuses the first invalid field, sends nothing", async (email, password, messages, focused) => {
-    const { sent, user } = await open([]);
-    await fillIn(user, email, password);
-    await submit(user);
-    for (const message of Object.values(messages)) expect(await screen.findByText(message)).toBeInTheDocument();
-    expect(screen.getAllByText(/Invalid email|Password is required/)).toHaveLength(Object.keys(messages).length);
-    expect(screen.getByLabelText(focused)).toHaveFocus();
-    expect(sent).toEqual([]);
-  });
+  ])(
+    "%j / %j: shows the messages, focuses the first invalid field, sends nothing",
+    async (email, password, messages, focused) => {
+      const { sent, user } = await open([]);
+      await fillIn(user, email, password);
+      await submit(user);
+      for (const message of Object.values(messages)) expect(await screen.findByText(message)).toBeInTheDocument();
+      expect(screen.getAllByText(/Invalid email|Password is required/)).toHaveLength(Object.keys(messages).length);
+      expect(screen.getByLabelText(focused)).toHaveFocus();
+      expect(sent).toEqual([]);
+    },
+  );
 
   it("checks again on every change after a failed submit", async () => {
     const { user } = await open([]);
@@ -61,7 +68,10 @@ describe("SignInPage", () => {
   });
 
   it("sends the four values, an empty code as null, the captcha's newest token; goes to / even with a to parameter", async () => {
-    const { sent, user, provider } = await open([{ status: 200, body: { accessToken: "tok" } }], "/login?to=%2Fprojects%2F5");
+    const { sent, user, provider } = await open(
+      [{ status: 200, body: { accessToken: "tok" } }],
+      "/login?to=%2Fprojects%2F5",
+    );
     await provider.solve("captcha-1");
     await provider.solve("captcha-2");
     await fillIn(user, "ada@example.com", "Correct-horse-9!");
@@ -71,7 +81,12 @@ describe("SignInPage", () => {
     expect(sent[0]).toMatchObject({
       method: "POST",
       url: `${ServiceBaseUrl}/account/login`,
-      body: { email: "ada@example.com", password: "Correct-horse-9!", oneTimePassword: null, cfTurnstileToken: "captcha-2" },
+      body: {
+        email: "ada@example.com",
+        password: "Correct-horse-9!",
+        oneTimePassword: null,
+        cfTurnstileToken: "captcha-2",
+      },
     });
     expect(localStorage.getItem("token")).toBe("tok");
     expect(provider.resets).toEqual(["w1"]);
@@ -86,7 +101,11 @@ describe("SignInPage", () => {
   });
 
   it("asks for the one-time code in a second step, silently, and sends it with the same credentials", async () => {
-    const { sent, user, frame, provider } = await open([NEEDS_CODE, NEEDS_CODE, { status: 200, body: { accessToken: "t2" } }]);
+    const { sent, user, frame, provider } = await open([
+      NEEDS_CODE,
+      NEEDS_CODE,
+      { status: 200, body: { accessToken: "t2" } },
+    ]);
     await fillIn(user, "ada@example.com", "Correct-horse-9!");
     await submit(user);
     const code = await screen.findByLabelText("One-time password");
@@ -105,27 +124,43 @@ describe("SignInPage", () => {
     expect(document.querySelectorAll("[data-otp-box]")).toHaveLength(6);
     await submit(user);
     await waitFor(() => expect(where.path).toBe("/"));
-    expect(sent[2]!.body).toMatchObject({ email: "ada@example.com", password: "Correct-horse-9!", oneTimePassword: "123456" });
+    expect(sent[2]!.body).toMatchObject({
+      email: "ada@example.com",
+      password: "Correct-horse-9!",
+      oneTimePassword: "123456",
+    });
     expect(provider.resets).toHaveLength(3);
   });
 
   it.each([
-    [{ status: 401, body: { title: "User.InvalidCredentials", detail: "The e-mail address or password is incorrect." } }, "The e-mail address or password is incorrect."],
+    [
+      {
+        status: 401,
+        body: { title: "User.InvalidCredentials", detail: "The e-mail address or password is incorrect." },
+      },
+      "The e-mail address or password is incorrect.",
+    ],
     [{ status: 500, body: "oops" }, "Please try again."],
     ["no answer", "Please try again."],
-  ] as const)("a refusal (%j) shows Failed to login. with %j, clears busy and resets the captcha", async (answer, description) => {
-    const { user, frame, provider } = await open([answer as FakeAnswer]);
-    await fillIn(user, "ada@example.com", "wrong");
-    await submit(user);
-    await waitFor(() => expect(frame.shown()).toEqual([["Failed to login.", description]]));
-    expect(screen.getByRole("button", { name: "Sign in" })).toBeEnabled();
-    expect(provider.resets).toEqual(["w1"]);
-    expect(where.path).toBe("/login");
-  });
+  ] as const)(
+    "a refusal (%j) shows Failed to login. with %j, clears busy and resets the captcha",
+    async (answer, description) => {
+      const { user, frame, provider } = await open([answer as FakeAnswer]);
+      await fillIn(user, "ada@example.com", "wrong");
+      await submit(user);
+      await waitFor(() => expect(frame.shown()).toEqual([["Failed to login.", description]]));
+      expect(screen.getByRole("button", { name: "Sign in" })).toBeEnabled();
+      expect(provider.resets).toEqual(["w1"]);
+      expect(where.path).toBe("/login");
+    },
+  );
 
   it("is busy while the request runs", async () => {
     let answer: (response: Response) => void = () => {};
-    vi.stubGlobal("fetch", vi.fn(() => new Promise<Response>((resolve) => (answer = resolve))));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(() => new Promise<Response>((resolve) => (answer = resolve))),
+    );
     const provider = fakeTurnstile();
     renderScreen("/login", "/login", <SignInPage />);
     await provider.ready();
@@ -140,7 +175,9 @@ describe("SignInPage", () => {
   });
 
   it("opens the Google sign-in through the frame's action, which shows its failure texts", async () => {
-    const { sent, user, frame } = await open([{ status: 503, body: { title: "Down", detail: "Google is unavailable." } }]);
+    const { sent, user, frame } = await open([
+      { status: 503, body: { title: "Down", detail: "Google is unavailable." } },
+    ]);
     await user.click(screen.getByRole("button", { name: "Google" }));
     await waitFor(() => expect(frame.shown()).toEqual([["Google is unavailable.", "Failed to login."]]));
     expect(sent[0]).toMatchObject({ method: "GET", url: `${ServiceBaseUrl}/account/login/google` });

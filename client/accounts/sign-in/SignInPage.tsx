@@ -62,17 +62,29 @@ export function SignInPage() {
     >
       <form noValidate onSubmit={form.handleSubmit(signIn)} className="grid gap-4">
         {codeStep ? (
-          <FormField id="oneTimePassword" label="One-time password" error={errors.oneTimePassword?.message} className="justify-items-center">
+          <FormField
+            id="oneTimePassword"
+            label="One-time password"
+            error={errors.oneTimePassword?.message}
+            className="justify-items-center"
+          >
             <Controller
               control={form.control}
               name="oneTimePassword"
-              render={({ field }) => <InputOTP {...field} {...fieldInputProps("oneTimePassword", errors.oneTimePassword?.message)} />}
+              render={({ field }) => (
+                <InputOTP {...field} {...fieldInputProps("oneTimePassword", errors.oneTimePassword?.message)} />
+              )}
             />
           </FormField>
         ) : null}
         <div hidden={codeStep} className="grid gap-4">
           <FormField id="email" label="Email" error={errors.email?.message}>
-            <Input type="email" autoComplete="email" {...form.register("email")} {...fieldInputProps("email", errors.email?.message)} />
+            <Input
+              type="email"
+              autoComplete="email"
+              {...form.register("email")}
+              {...fieldInputProps("email", errors.email?.message)}
+            />
           </FormField>
           <FormField
             id="password"
@@ -99,7 +111,9 @@ export function SignInPage() {
       </form>
       <div className="relative my-4 flex items-center">
         <span className="w-full border-t" />
-        <span className="absolute inset-x-0 mx-auto w-fit bg-card px-2 text-xs text-muted-foreground uppercase">Or continue with</span>
+        <span className="absolute inset-x-0 mx-auto w-fit bg-card px-2 text-xs text-muted-foreground uppercase">
+          Or continue with
+        </span>
       </div>
       <Button variant="outline" className="w-full" onClick={() => googleLogin.mutate({ providerName: "google" })}>
         <GoogleGlyph />

@@ -37,7 +37,13 @@ export function AppSidebar() {
     <Sidebar>
       <SidebarHeader className="h-12 flex-row items-center justify-between py-0 group-data-[collapsible=icon]:justify-center">
         <ProductLogo className="h-7 w-28 shrink-0 group-data-[collapsible=icon]:hidden" />
-        <Button variant="ghost" size="icon-sm" aria-label="Toggle sidebar" data-testid="sidebar-toggle" onClick={toggleSidebar}>
+        <Button
+          variant="ghost"
+          size="icon-sm"
+          aria-label="Toggle sidebar"
+          data-testid="sidebar-toggle"
+          onClick={toggleSidebar}
+        >
           {collapsed ? <Menu /> : <ChevronLeft />}
         </Button>
       </SidebarHeader>

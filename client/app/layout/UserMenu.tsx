@@ -30,7 +30,11 @@ export function UserMenu() {
       <SidebarMenuItem>
         <Menu>
           <MenuTrigger asChild>
-            <SidebarMenuButton size="lg" data-testid="user-menu-trigger" className="data-[state=open]:bg-sidebar-accent data-[state=open]:text-sidebar-accent-foreground">
+            <SidebarMenuButton
+              size="lg"
+              data-testid="user-menu-trigger"
+              className="data-[state=open]:bg-sidebar-accent data-[state=open]:text-sidebar-accent-foreground"
+            >
               <UserAvatar name={fullName} />
               <PersonLabel fullName={fullName} email={identity.email} />
               <ChevronsUpDown className="ml-auto size-4" />
@@ -41,32 +45,32 @@ export function UserMenu() {
             align="end"
             className="w-(--radix-dropdown-menu-trigger-width) rounded-lg"
           >
-              <MenuLabel className="p-0 font-normal">
-                <div className="flex items-center gap-2 px-1 py-1.5 text-left text-sm">
-                  <UserAvatar name={fullName} />
-                  <PersonLabel fullName={fullName} email={identity.email} />
-                </div>
-              </MenuLabel>
-              <MenuSeparator />
-              <MenuGroup>
-                <MenuItem onSelect={() => navigate("/account/settings")}>
-                  <Settings />
-                  Settings
-                </MenuItem>
-                <MenuItem>
-                  <CreditCard />
-                  Billing
-                </MenuItem>
-                <MenuItem>
-                  <Bell />
-                  Notifications
-                </MenuItem>
-              </MenuGroup>
-              <MenuSeparator />
-              <MenuItem className="text-destructive focus:text-destructive" onSelect={() => logout.mutate()}>
-                <LogOut />
-                Log out
+            <MenuLabel className="p-0 font-normal">
+              <div className="flex items-center gap-2 px-1 py-1.5 text-left text-sm">
+                <UserAvatar name={fullName} />
+                <PersonLabel fullName={fullName} email={identity.email} />
+              </div>
+            </MenuLabel>
+            <MenuSeparator />
+            <MenuGroup>
+              <MenuItem onSelect={() => navigate("/account/settings")}>
+                <Settings />
+                Settings
               </MenuItem>
+              <MenuItem>
+                <CreditCard />
+                Billing
+              </MenuItem>
+              <MenuItem>
+                <Bell />
+                Notifications
+              </MenuItem>
+            </MenuGroup>
+            <MenuSeparator />
+            <MenuItem className="text-destructive focus:text-destructive" onSelect={() => logout.mutate()}>
+              <LogOut />
+              Log out
+            </MenuItem>
           </MenuContent>
         </Menu>
       </SidebarMenuItem>

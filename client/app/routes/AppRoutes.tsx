@@ -40,9 +40,15 @@ export function AppRoutes() {
             <Route index element={<GoHome />} />
             <Route path="/projects" element={<SignedInPlaceholder title="Projects" />} />
             <Route path="/projects/:id" element={<SignedInPlaceholder title="Project" showBackButton />} />
-            <Route path="/budget-requests/:id" element={<SignedInPlaceholder title="Budget request" showBackButton />} />
+            <Route
+              path="/budget-requests/:id"
+              element={<SignedInPlaceholder title="Budget request" showBackButton />}
+            />
             <Route path="/account/settings" element={<SignedInPlaceholder title="Account" showBackButton />} />
-            <Route path="/organization/settings" element={<SignedInPlaceholder title="Organization" showBackButton />} />
+            <Route
+              path="/organization/settings"
+              element={<SignedInPlaceholder title="Organization" showBackButton />}
+            />
             {/* Addresses that belong to the table without a page of their own: the frame with nothing in it. */}
             <Route path="/budget-requests" element={null} />
             <Route path="/account" element={null} />

@@ -52,20 +52,26 @@ describe("routes and guards", () => {
     ["/", true, [], "/onboarding", false, "Onboarding"],
     ["/no/such/page", true, [], "/onboarding", false, "Onboarding"],
     ["/no/such/page", true, ORGS, "/no/such/page", true, "Sorry, the page you visited does not exist."],
-  ] as const)("%s, signed in %s, %j organizations: ends on %s (frame %s)", async (from, signedIn, orgs, to, frame, heading) => {
-    start(from, signedIn, [...orgs]);
-    await screen.findByRole("heading", { name: heading }, { timeout: 3000 });
-    await waitFor(() => expect(address()).toBe(to));
-    expect(frameShown()).toBe(frame);
-  });
+  ] as const)(
+    "%s, signed in %s, %j organizations: ends on %s (frame %s)",
+    async (from, signedIn, orgs, to, frame, heading) => {
+      start(from, signedIn, [...orgs]);
+      await screen.findByRole("heading", { name: heading }, { timeout: 3000 });
+      await waitFor(() => expect(address()).toBe(to));
+      expect(frameShown()).toBe(frame);
+    },
+  );
 
-  it.each(["/budget-requests", "/account", "/organization"])("%s shows the frame with an empty content area", async (path) => {
-    start(path, true);
-    await screen.findByTestId("sidebar-toggle");
-    expect(address()).toBe(path);
-    expect(screen.queryByRole("heading", { level: 1 })).toBeNull();
-    expect(screen.queryByText("Sorry, the page you visited does not exist.")).toBeNull();
-  });
+  it.each(["/budget-requests", "/account", "/organization"])(
+    "%s shows the frame with an empty content area",
+    async (path) => {
+      start(path, true);
+      await screen.findByTestId("sidebar-toggle");
+      expect(address()).toBe(path);
+      expect(screen.queryByRole("heading", { level: 1 })).toBeNull();
+      expect(screen.queryByText("Sorry, the page you visited does not exist.")).toBeNull();
+    },
+  );
 
   it("goes Back Home from the not-found page, on to the projects", async () => {
     start("/no/such/page", true);
@@ -89,7 +95,10 @@ describe("routes and guards", () => {
 
   it("shows nothing while the sign-in check is outstanding", async () => {
     let answer: (value: Response) => void = () => {};
-    vi.stubGlobal("fetch", vi.fn(() => new Promise<Response>((resolve) => (answer = resolve))));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(() => new Promise<Response>((resolve) => (answer = resolve))),
+    );
     window.history.replaceState(null, "", "/login");
     const { container } = render(<AppRoot />);
     await act(() => new Promise((resolve) => setTimeout(resolve, 20)));

@@ -45,46 +45,63 @@ const actions: [string, keyof typeof AuthProvider, Hook, string, string, string]
   ["sign in", "login", useLogin, "Login Error", "Invalid credentials", "REPLACE"],
   ["register", "register", useRegister, "Register Error", "Error while registering", "REPLACE"],
   ["sign out", "logout", useLogout, "Logout Error", "Something went wrong during logout", "PUSH"],
-  ["forgot password", "forgotPassword", useForgotPassword, "Forgot Password Error", "Error while resetting password", "REPLACE"],
-  ["update password", "updatePassword", useUpdatePassword, "Update Password Error", "Error while updating password", "REPLACE"],
+  [
+    "forgot password",
+    "forgotPassword",
+    useForgotPassword,
+    "Forgot Password Error",
+    "Error while resetting password",
+    "REPLACE",
+  ],
+  [
+    "update password",
+    "updatePassword",
+    useUpdatePassword,
+    "Update Password Error",
+    "Error while updating password",
+    "REPLACE",
+  ],
 ];
 
-describe.each(actions)("the frame's %s action", (_, name, useAction, fallbackTitle, fallbackDescription, navigationType) => {
-  async function runWith(result: AuthResult | Error) {
-    const action = vi.fn(async () => {
-      if (result instanceof Error) throw result;
-      return result;
+describe.each(actions)(
+  "the frame's %s action",
+  (_, name, useAction, fallbackTitle, fallbackDescription, navigationType) => {
+    async function runWith(result: AuthResult | Error) {
+      const action = vi.fn(async () => {
+        if (result instanceof Error) throw result;
+        return result;
+      });
+      const { frame, wrapper } = setup("/start", { [name]: action });
+      const { result: hook } = renderHook(() => useAction(), { wrapper });
+      await act(() => hook.current.mutateAsync({} as never).catch(() => {}));
+      return frame;
+    }
+
+    it("on success shows the success texts and goes to redirectTo", async () => {
+      const frame = await runWith({
+        success: true,
+        redirectTo: "/next",
+        successNotification: { message: "Done", description: "All done." },
+      });
+      expect(frame.shown()).toEqual([["Done", "All done."]]);
+      expect(where).toEqual({ path: "/next", type: navigationType });
     });
-    const { frame, wrapper } = setup("/start", { [name]: action });
-    const { result: hook } = renderHook(() => useAction(), { wrapper });
-    await act(() => hook.current.mutateAsync({} as never).catch(() => {}));
-    return frame;
-  }
 
-  it("on success shows the success texts and goes to redirectTo", async () => {
-    const frame = await runWith({
-      success: true,
-      redirectTo: "/next",
-      successNotification: { message: "Done", description: "All done." },
+    it("on failure shows the result's texts and stays", async () => {
+      const frame = await runWith({ success: false, error: { name: "Failed", message: "Because." } });
+      expect(frame.shown()).toEqual([["Failed", "Because."]]);
+      expect(where.path).toBe("/start");
     });
-    expect(frame.shown()).toEqual([["Done", "All done."]]);
-    expect(where).toEqual({ path: "/next", type: navigationType });
-  });
 
-  it("on failure shows the result's texts and stays", async () => {
-    const frame = await runWith({ success: false, error: { name: "Failed", message: "Because." } });
-    expect(frame.shown()).toEqual([["Failed", "Because."]]);
-    expect(where.path).toBe("/start");
-  });
-
-  it("falls back to its own texts when the result has none or the action itself fails", async () => {
-    expect((await runWith({ success: false })).shown()).toEqual([[fallbackTitle, fallbackDescription]]);
-    expect((await runWith({ success: false, error: { message: "Failed to login." } })).shown()).toEqual([
-      [fallbackTitle, "Failed to login."],
-    ]);
-    expect((await runWith(new Error("boom"))).shown()).toEqual([[fallbackTitle, fallbackDescription]]);
-  });
-});
+    it("falls back to its own texts when the result has none or the action itself fails", async () => {
+      expect((await runWith({ success: false })).shown()).toEqual([[fallbackTitle, fallbackDescription]]);
+      expect((await runWith({ success: false, error: { message: "Failed to login." } })).shown()).toEqual([
+        [fallbackTitle, "Failed to login."],
+      ]);
+      expect((await runWith(new Error("boom"))).shown()).toEqual([[fallbackTitle, fallbackDescription]]);
+    });
+  },
+);
 
 describe("sign-in answers", () => {
   it.each([

@@ -22,7 +22,10 @@ function inAppPath(value: string | null): string | undefined {
 }
 
 /** Runs an auth action and reacts to its result: notification, navigation, fresh sign-in answers. */
-export function useAuthAction<P>(run: (frame: FrameProviders, params: P) => Promise<AuthResult>, reaction: AuthReaction) {
+export function useAuthAction<P>(
+  run: (frame: FrameProviders, params: P) => Promise<AuthResult>,
+  reaction: AuthReaction,
+) {
   const frame = useFrame();
   const queryClient = useQueryClient();
   const navigate = useNavigate();

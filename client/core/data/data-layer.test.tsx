@@ -31,7 +31,8 @@ function service(refuse: (r: SentRequest) => FakeAnswer | undefined = () => unde
     const refused = refuse(request);
     if (refused) return refused;
     if (request.method !== "GET") return { status: 200, body: { id: 1, ...(request.body as object) } };
-    if (/\/\d+$/.test(request.url)) return { status: 200, body: { id: Number(request.url.split("/").pop()), name: "P" } };
+    if (/\/\d+$/.test(request.url))
+      return { status: 200, body: { id: Number(request.url.split("/").pop()), name: "P" } };
     return { status: 200, body: { data: [{ id: 1 }], totalRecords: 1 } };
   });
 }
@@ -131,10 +132,13 @@ describe("reads", () => {
     await tick();
     expect(sent).toHaveLength(2);
 
-    const { rerender, result } = renderHook(({ current }) => useList({ resource: "projects", pagination: { current } }), {
-      wrapper: frame.wrapper,
-      initialProps: { current: 1 },
-    });
+    const { rerender, result } = renderHook(
+      ({ current }) => useList({ resource: "projects", pagination: { current } }),
+      {
+        wrapper: frame.wrapper,
+        initialProps: { current: 1 },
+      },
+    );
     await tick();
     const firstPage = result.current.data;
     vi.stubGlobal("fetch", () => new Promise<Response>((resolve) => (pending = resolve)));
@@ -195,7 +199,11 @@ describe("reads", () => {
     service(() => ({ status: 404, body: { message: "gone" } }));
     renderHook(
       () => {
-        useOne({ resource: "projects", id: 1, errorNotification: (e) => ({ message: `Custom ${(e as { statusCode: number }).statusCode}` }) });
+        useOne({
+          resource: "projects",
+          id: 1,
+          errorNotification: (e) => ({ message: `Custom ${(e as { statusCode: number }).statusCode}` }),
+        });
         useOne({ resource: "projects", id: 2, errorNotification: false });
       },
       { wrapper: frame.wrapper },
@@ -235,7 +243,11 @@ describe("writes", () => {
   });
 
   it("re-reads the record too after an update, also a refused one", async () => {
-    const { sent } = service((r) => (r.method === "PUT" && (r.body as { name: string }).name === "bad" ? { status: 400, body: { message: "Name taken" } } : undefined));
+    const { sent } = service((r) =>
+      r.method === "PUT" && (r.body as { name: string }).name === "bad"
+        ? { status: 400, body: { message: "Name taken" } }
+        : undefined,
+    );
     const { result } = screen();
     await tick();
     sent.length = 0;
@@ -244,7 +256,9 @@ describe("writes", () => {
     const rereads = ["GET /projects?pageIndex=1&pageSize=10", "GET /projects?id=1", "GET /projects/1"];
     expect(paths(sent)).toEqual(["PUT /projects/1", ...rereads]);
     sent.length = 0;
-    await act(() => result.current.update.mutateAsync({ resource: "projects", id: 1, values: { name: "bad" } }).catch(() => {}));
+    await act(() =>
+      result.current.update.mutateAsync({ resource: "projects", id: 1, values: { name: "bad" } }).catch(() => {}),
+    );
     await tick(10_000);
     expect(paths(sent)).toEqual(["PUT /projects/1", ...rereads]);
     expect(frame.shown()).toEqual([
@@ -280,7 +294,9 @@ describe("writes", () => {
   });
 
   it("sends a failed write once, keeps the record's cached read after a failed delete and notifies", async () => {
-    const { sent } = service((r) => (r.method === "DELETE" ? "no answer" : r.method === "POST" ? { status: 422, body: { title: "x" } } : undefined));
+    const { sent } = service((r) =>
+      r.method === "DELETE" ? "no answer" : r.method === "POST" ? { status: 422, body: { title: "x" } } : undefined,
+    );
     const { result } = screen();
     await tick();
     sent.length = 0;
@@ -296,12 +312,24 @@ describe("writes", () => {
   });
 
   it("marks nothing out of date after a custom write and shows only its failures", async () => {
-    const { sent } = service((r) => (r.url.endsWith("/reject") ? { status: 403, body: { message: "Not allowed" } } : undefined));
+    const { sent } = service((r) =>
+      r.url.endsWith("/reject") ? { status: 403, body: { message: "Not allowed" } } : undefined,
+    );
     const { result } = screen();
     await tick();
     sent.length = 0;
-    await act(() => result.current.custom.mutateAsync({ url: `${ServiceBaseUrl}/budget-requests/4/approve`, method: "put", values: {} }));
-    await act(() => result.current.custom.mutateAsync({ url: `${ServiceBaseUrl}/budget-requests/4/reject`, method: "put", values: {} }).catch(() => {}));
+    await act(() =>
+      result.current.custom.mutateAsync({
+        url: `${ServiceBaseUrl}/budget-requests/4/approve`,
+        method: "put",
+        values: {},
+      }),
+    );
+    await act(() =>
+      result.current.custom
+        .mutateAsync({ url: `${ServiceBaseUrl}/budget-requests/4/reject`, method: "put", values: {} })
+        .catch(() => {}),
+    );
     await tick(10_000);
     expect(paths(sent)).toEqual(["PUT /budget-requests/4/approve", "PUT /budget-requests/4/reject"]);
     expect(frame.shown()).toEqual([["Error (status code: 403)", "Not allowed"]]);
@@ -311,7 +339,9 @@ describe("writes", () => {
     service();
     const { result } = screen();
     await tick();
-    await act(() => result.current.create.mutateAsync({ resource: "projects", values: {}, successNotification: false }));
+    await act(() =>
+      result.current.create.mutateAsync({ resource: "projects", values: {}, successNotification: false }),
+    );
     await act(() =>
       result.current.update.mutateAsync({
         resource: "projects",

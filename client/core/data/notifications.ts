@@ -8,7 +8,8 @@ export interface NotificationTexts {
 }
 
 /** A call's own notification: fixed texts, texts made from the outcome, or false to show none. */
-export type NotificationOverride<T> = false | NotificationTexts | ((outcome: T) => NotificationTexts | false | undefined);
+export type NotificationOverride<T> =
+  false | NotificationTexts | ((outcome: T) => NotificationTexts | false | undefined);
 
 const SINGULAR: Record<string, string> = {
   projects: "project",
@@ -53,17 +54,26 @@ export const defaultTexts = {
     message: `Error (status code: ${statusText(error)})`,
     description: errorMessage(error),
   }),
-  createSuccess: (resource: string): NotificationTexts => ({ message: `Successfully created ${singular(resource)}`, description: "Success" }),
+  createSuccess: (resource: string): NotificationTexts => ({
+    message: `Successfully created ${singular(resource)}`,
+    description: "Success",
+  }),
   createError: (resource: string, error: unknown): NotificationTexts => ({
     message: `There was an error creating ${singular(resource)} (status code: ${statusText(error)})`,
     description: errorMessage(error),
   }),
-  updateSuccess: (resource: string): NotificationTexts => ({ message: `Successfully updated ${singular(resource)}`, description: "Successful" }),
+  updateSuccess: (resource: string): NotificationTexts => ({
+    message: `Successfully updated ${singular(resource)}`,
+    description: "Successful",
+  }),
   updateError: (resource: string, error: unknown): NotificationTexts => ({
     message: `Error when updating ${singular(resource)} (status code: ${statusText(error)})`,
     description: errorMessage(error),
   }),
-  deleteSuccess: (resource: string): NotificationTexts => ({ message: `Successfully deleted a ${singular(resource)}`, description: "Success" }),
+  deleteSuccess: (resource: string): NotificationTexts => ({
+    message: `Successfully deleted a ${singular(resource)}`,
+    description: "Success",
+  }),
   deleteError: (error: unknown): NotificationTexts => ({
     message: `Error (status code: ${statusText(error)})`,
     description: errorMessage(error),

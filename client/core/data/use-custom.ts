@@ -20,7 +20,14 @@ export interface UseCustomParams<T> extends ReadNotificationOptions<DataResult<T
 }
 
 /** A read of an address outside the resource operations. */
-export function useCustom<T = unknown>({ url, method, config = {}, meta, enabled = true, ...notifications }: UseCustomParams<T>) {
+export function useCustom<T = unknown>({
+  url,
+  method,
+  config = {},
+  meta,
+  enabled = true,
+  ...notifications
+}: UseCustomParams<T>) {
   const frame = useFrame();
   return useQuery({
     queryKey: dataKeys.custom({ url, method, config, meta: meta ?? {} }),

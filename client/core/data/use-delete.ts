@@ -21,7 +21,8 @@ export function useDelete<T = BaseRecord, V = unknown>() {
   const frame = useFrame();
   const queryClient = useQueryClient();
   return useMutation<DataResult<T>, unknown, DeleteVariables<T, V>>({
-    mutationFn: ({ resource, id, values, meta }) => frame.dataProvider.deleteOne<T, V>({ resource, id, variables: values, meta }),
+    mutationFn: ({ resource, id, values, meta }) =>
+      frame.dataProvider.deleteOne<T, V>({ resource, id, variables: values, meta }),
     onSuccess: (data, variables) => {
       queryClient.removeQueries({ queryKey: dataKeys.one(variables.resource, variables.id) });
       reportWriteSuccess(frame, data, variables, defaultTexts.deleteSuccess(variables.resource));

@@ -14,7 +14,15 @@ export interface UseListParams<T> extends ReadNotificationOptions<GetListResult<
 }
 
 /** A list read; the previous page stays on screen while the next one loads. */
-export function useList<T = BaseRecord>({ resource, pagination = {}, sorters = [], filters = [], meta, enabled = true, ...notifications }: UseListParams<T>) {
+export function useList<T = BaseRecord>({
+  resource,
+  pagination = {},
+  sorters = [],
+  filters = [],
+  meta,
+  enabled = true,
+  ...notifications
+}: UseListParams<T>) {
   const frame = useFrame();
   const mode = pagination.mode ?? "server";
   const current = pagination.current ?? 1;

@@ -17,7 +17,8 @@ export function useUpdate<T = BaseRecord, V = unknown>() {
   const frame = useFrame();
   const queryClient = useQueryClient();
   return useMutation<DataResult<T>, unknown, UpdateVariables<T, V>>({
-    mutationFn: ({ resource, id, values, meta }) => frame.dataProvider.update<T, V>({ resource, id, variables: values, meta }),
+    mutationFn: ({ resource, id, values, meta }) =>
+      frame.dataProvider.update<T, V>({ resource, id, variables: values, meta }),
     onSuccess: (data, variables) =>
       reportWriteSuccess(frame, data, variables, defaultTexts.updateSuccess(variables.resource)),
     onError: (error, variables) =>

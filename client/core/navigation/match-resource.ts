@@ -51,7 +51,11 @@ export function matchResource(resources: readonly ResourceDefinition[], pathname
 }
 
 /** An address built from a resource's template; null when the resource has no such route. */
-export function resourcePath(resource: ResourceDefinition, action: ResourceAction, id?: string | number): string | null {
+export function resourcePath(
+  resource: ResourceDefinition,
+  action: ResourceAction,
+  id?: string | number,
+): string | null {
   const template = resource[action];
   if (template === undefined) return null;
   return id === undefined ? template : template.replace(":id", encodeURIComponent(String(id)));

@@ -18,9 +18,12 @@ describe("matchResource", () => {
     expect(matchResource(ResourceTable, path)).toEqual({ resource: expect.objectContaining({ name }), action, id });
   });
 
-  it.each(["/", "/budget-requests", "/projects/1/2", "/tenant", "/login", "/projectsx"])("%s names no resource", (path) => {
-    expect(matchResource(ResourceTable, path)).toBeNull();
-  });
+  it.each(["/", "/budget-requests", "/projects/1/2", "/tenant", "/login", "/projectsx"])(
+    "%s names no resource",
+    (path) => {
+      expect(matchResource(ResourceTable, path)).toBeNull();
+    },
+  );
 
   it("builds addresses from the templates, encoding the id", () => {
     expect(resourcePath(projects, "show", 42)).toBe("/projects/42");

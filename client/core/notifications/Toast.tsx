@@ -7,7 +7,15 @@ import "./toast-motion.css";
 import { cn } from "@/ui/cn";
 
 export function ToastProvider(props: ComponentProps<typeof ToastPrimitive.Provider>) {
-  return <ToastPrimitive.Provider label="Notification" duration={5000} swipeDirection="right" swipeThreshold={50} {...props} />;
+  return (
+    <ToastPrimitive.Provider
+      label="Notification"
+      duration={5000}
+      swipeDirection="right"
+      swipeThreshold={50}
+      {...props}
+    />
+  );
 }
 
 /** Spans the top of narrow windows; from 640px on it sits in the bottom right corner. */

@@ -51,9 +51,20 @@ describe("Toaster", () => {
 
 describe("NotificationAdapter", () => {
   it("turns open into one toast with title, description and 5 s, whatever the type; close does nothing", () => {
-    NotificationAdapter.open({ key: "k", message: "Successfully created project", description: "Success", type: "success" });
+    NotificationAdapter.open({
+      key: "k",
+      message: "Successfully created project",
+      description: "Success",
+      type: "success",
+    });
     expect(getToastState().toasts).toEqual([
-      expect.objectContaining({ title: "Successfully created project", description: "Success", duration: 5000, key: "k", open: true }),
+      expect.objectContaining({
+        title: "Successfully created project",
+        description: "Success",
+        duration: 5000,
+        key: "k",
+        open: true,
+      }),
     ]);
     expect(getToastState().toasts[0]!.variant).toBeUndefined();
     NotificationAdapter.close("k");

@@ -44,7 +44,11 @@ afterEach(() => {
 describe("the frame's notifications on screen", () => {
   it.each([
     [{ status: 201, body: { id: 1 } }, "Successfully created project", "Success"],
-    [{ status: 403, body: { message: "You may not create projects" } }, "There was an error creating project (status code: 403)", "You may not create projects"],
+    [
+      { status: 403, body: { message: "You may not create projects" } },
+      "There was an error creating project (status code: 403)",
+      "You may not create projects",
+    ],
   ] as const)("a create answered %j shows its toast", async (answer, title, description) => {
     fakeFetch(answer);
     render(<App />);

@@ -4,7 +4,17 @@ import { readTableState, writeTableState, type TableLocationState } from "./tabl
 describe("table state in the address", () => {
   it.each<[string, TableLocationState]>([
     ["page and size", { current: 3, pageSize: 25 }],
-    ["sorting", { current: 1, pageSize: 10, sorters: [{ field: "createdAt", order: "desc" }, { field: "title", order: "asc" }] }],
+    [
+      "sorting",
+      {
+        current: 1,
+        pageSize: 10,
+        sorters: [
+          { field: "createdAt", order: "desc" },
+          { field: "title", order: "asc" },
+        ],
+      },
+    ],
     [
       "filters with lists and awkward text",
       {
@@ -22,7 +32,11 @@ describe("table state in the address", () => {
   });
 
   it("keeps the address's other parameters and replaces its old table state", () => {
-    const first = writeTableState("?tab=requests&x=1", { current: 2, pageSize: 10, sorters: [{ field: "a", order: "asc" }] });
+    const first = writeTableState("?tab=requests&x=1", {
+      current: 2,
+      pageSize: 10,
+      sorters: [{ field: "a", order: "asc" }],
+    });
     const second = writeTableState(first, { current: 1, pageSize: 20, sorters: [] });
     const params = new URLSearchParams(second);
     expect(params.get("tab")).toBe("requests");
@@ -38,7 +52,10 @@ describe("table state in the address", () => {
     ["?sorters[0][field]=a&sorters[0][order]=sideways", { sorters: [] }],
     ["?sorters[0]=flat&sorters[0][field]=a", { sorters: [] }],
     ["?filters[__proto__][polluted]=yes", {}],
-    ["?filters[0][field]=a&filters[0][operator]=eq&filters[0][value]=1&unrelated[0]=x", { filters: [{ field: "a", operator: "eq", value: "1" }] }],
+    [
+      "?filters[0][field]=a&filters[0][operator]=eq&filters[0][value]=1&unrelated[0]=x",
+      { filters: [{ field: "a", operator: "eq", value: "1" }] },
+    ],
   ])("ignores malformed parts of %s", (search, expected) => {
     expect(readTableState(search)).toEqual(expected);
     expect(({} as Record<string, unknown>).polluted).toBeUndefined();

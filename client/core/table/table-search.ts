@@ -87,7 +87,9 @@ export function readTableState(search: string): TableLocationState {
   }
   const filters = nested.filters !== undefined ? listsBack(nested.filters) : undefined;
   if (Array.isArray(filters)) {
-    state.filters = filters.filter((f): f is Filter => typeof f === "object" && f !== null && typeof f.operator === "string");
+    state.filters = filters.filter(
+      (f): f is Filter => typeof f === "object" && f !== null && typeof f.operator === "string",
+    );
   }
   return state;
 }

@@ -31,7 +31,8 @@ function setup(initialEntry: string) {
   return { ...hook, sent };
 }
 
-const lastListUrl = (sent: { url: string }[]) => decodeURIComponent(sent.filter((r) => r.url.includes("/budget-requests?")).at(-1)!.url);
+const lastListUrl = (sent: { url: string }[]) =>
+  decodeURIComponent(sent.filter((r) => r.url.includes("/budget-requests?")).at(-1)!.url);
 
 describe("useTable with the state in the address", () => {
   it("starts from the address's page, size, sorting and filters, and applies the fixed filter too", async () => {

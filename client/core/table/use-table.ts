@@ -20,7 +20,13 @@ function filterKey(filter: Filter): string {
 }
 
 /** A server-paged list read with its page, page size, sorting and filters, optionally kept in the address. */
-export function useTable<T = BaseRecord>({ resource, pagination = {}, sorters = {}, filters = {}, syncWithLocation }: UseTableParams) {
+export function useTable<T = BaseRecord>({
+  resource,
+  pagination = {},
+  sorters = {},
+  filters = {},
+  syncWithLocation,
+}: UseTableParams) {
   const { options } = useFrameResources();
   const sync = syncWithLocation ?? options.syncWithLocation;
   const location = useLocation();

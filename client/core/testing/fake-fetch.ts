@@ -9,8 +9,7 @@ export interface SentRequest {
 }
 
 export type FakeAnswer =
-  | { status: number; body?: unknown; text?: string; headers?: Record<string, string> }
-  | "no answer";
+  { status: number; body?: unknown; text?: string; headers?: Record<string, string> } | "no answer";
 
 /**
  * Replaces the global fetch with one that records every request and answers

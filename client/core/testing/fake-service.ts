@@ -17,13 +17,20 @@ export function fakeService(state: FakeServiceState) {
     if (url.pathname === "/account/info") {
       return {
         status: 200,
-        body: { firstName: "Ada", lastName: "Lovelace", email: "ada@example.com", twoFactorEnabled: false, ...state.identity },
+        body: {
+          firstName: "Ada",
+          lastName: "Lovelace",
+          email: "ada@example.com",
+          twoFactorEnabled: false,
+          ...state.identity,
+        },
       };
     }
     if (url.pathname === "/tenants") {
       return { status: 200, body: { data: state.organizations, totalRecords: state.organizations.length } };
     }
-    if (url.pathname === "/members/me") return { status: 200, body: { isOwner: state.isOwner ?? true, permissions: [] } };
+    if (url.pathname === "/members/me")
+      return { status: 200, body: { isOwner: state.isOwner ?? true, permissions: [] } };
     return { status: 404, body: { message: "Not found" } };
   };
   return fakeFetch(answer);

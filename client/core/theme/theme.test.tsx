@@ -9,7 +9,10 @@ afterEach(() => {
 });
 
 function preferDark(dark: boolean) {
-  vi.stubGlobal("matchMedia", vi.fn((query: string) => ({ matches: dark && query === "(prefers-color-scheme: dark)" })));
+  vi.stubGlobal(
+    "matchMedia",
+    vi.fn((query: string) => ({ matches: dark && query === "(prefers-color-scheme: dark)" })),
+  );
 }
 
 let setter: (theme: Theme) => void = () => {};

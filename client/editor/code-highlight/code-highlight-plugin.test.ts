@@ -39,9 +39,13 @@ function blockLanguages(current: Editor): (string | null)[] {
 
 describe("code highlighting", () => {
   it("uses a block's own language, detects the others once, and never writes highlighting into the HTML", () => {
-    const current = create(`<pre><code class="language-python">def f(): return 1</code></pre><pre><code>${TYPESCRIPT}</code></pre>`);
+    const current = create(
+      `<pre><code class="language-python">def f(): return 1</code></pre><pre><code>${TYPESCRIPT}</code></pre>`,
+    );
     expect(blockLanguages(current)).toEqual(["python", "typescript"]);
-    expect(decorationsIn(current).some((decoration) => (decoration.spec as { token?: string }).token === "hljs-keyword")).toBe(true);
+    expect(
+      decorationsIn(current).some((decoration) => (decoration.spec as { token?: string }).token === "hljs-keyword"),
+    ).toBe(true);
     expect(current.getHTML()).not.toContain("hljs");
     expect(current.getHTML()).not.toContain("data-highlight-language");
   });
@@ -49,7 +53,9 @@ describe("code highlighting", () => {
   it("re-highlights only the block typed into and detects its language again only after a pause", () => {
     vi.useFakeTimers();
     const detect = vi.spyOn(detection, "detectLanguage");
-    const current = create(`<pre><code>${TYPESCRIPT}</code></pre><p>between</p><pre><code class="language-css">a { color: red }</code></pre>`);
+    const current = create(
+      `<pre><code>${TYPESCRIPT}</code></pre><p>between</p><pre><code class="language-css">a { color: red }</code></pre>`,
+    );
     const before = decorationsIn(current);
     const cssDecorations = before.filter((decoration) => decoration.from > current.state.doc.child(0).nodeSize);
     detect.mockClear();

@@ -86,7 +86,12 @@ function redecorate(
   if (previous.has(languageKey)) previous.delete(languageKey);
   else {
     added.push(
-      Decoration.node(block.pos, block.pos + block.node.nodeSize, { "data-highlight-language": memo.language }, { token: `language:${memo.language}` }),
+      Decoration.node(
+        block.pos,
+        block.pos + block.node.nodeSize,
+        { "data-highlight-language": memo.language },
+        { token: `language:${memo.language}` },
+      ),
     );
   }
   for (const token of memo.tokens) {
@@ -155,7 +160,12 @@ function nextMemo(block: CodeBlockAt, memo: BlockMemo | null, mode: UpdateMode):
   if (!own && (detected === null || mode === "pasted" || mode === "pause")) detected = detectLanguage(text);
   const language = own ?? detected ?? "plaintext";
   const whole = mode !== "typed";
-  return { detected, stale: !whole, language, tokens: whole ? highlightWhole(language, text) : highlightSegmented(language, text) };
+  return {
+    detected,
+    stale: !whole,
+    language,
+    tokens: whole ? highlightWhole(language, text) : highlightSegmented(language, text),
+  };
 }
 
 /**
@@ -167,7 +177,12 @@ function nextMemo(block: CodeBlockAt, memo: BlockMemo | null, mode: UpdateMode):
  * a long block costs the view no more than a short one.
  */
 export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
-  const update = (state: HighlightState, doc: ProseMirrorNode, blocks: CodeBlockAt[], mode: UpdateMode): HighlightState => {
+  const update = (
+    state: HighlightState,
+    doc: ProseMirrorNode,
+    blocks: CodeBlockAt[],
+    mode: UpdateMode,
+  ): HighlightState => {
     let { decorations, memos } = state;
     for (const block of blocks) {
       const memo = memoAt(memos, block)?.memo ?? null;
@@ -185,7 +200,12 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
       init: (_config, { doc }) =>
         update(
           // Until the view is measured, the top of the document counts as visible.
-          { decorations: DecorationSet.empty, memos: DecorationSet.empty, viewport: { from: 0, to: 0 }, pendingDetection: false },
+          {
+            decorations: DecorationSet.empty,
+            memos: DecorationSet.empty,
+            viewport: { from: 0, to: 0 },
+            pendingDetection: false,
+          },
           doc,
           allCodeBlocks(doc, typeName),
           "initial",
@@ -197,7 +217,10 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
           ? {
               decorations: state.decorations.map(tr.mapping, tr.doc),
               memos: state.memos.map(tr.mapping, tr.doc),
-              viewport: state.viewport && { from: tr.mapping.map(state.viewport.from), to: tr.mapping.map(state.viewport.to) },
+              viewport: state.viewport && {
+                from: tr.mapping.map(state.viewport.from),
+                to: tr.mapping.map(state.viewport.to),
+              },
               pendingDetection: state.pendingDetection,
             }
           : state;
@@ -206,7 +229,12 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
           next = update(next, newState.doc, touchedCodeBlocks(tr, typeName), pasted ? "pasted" : "typed");
         }
         if (meta?.viewport !== undefined && !sameViewport(meta.viewport, next.viewport)) {
-          next = update({ ...next, viewport: meta.viewport }, newState.doc, allCodeBlocks(newState.doc, typeName), "scrolled");
+          next = update(
+            { ...next, viewport: meta.viewport },
+            newState.doc,
+            allCodeBlocks(newState.doc, typeName),
+            "scrolled",
+          );
         }
         if (meta?.pause) next = update(next, newState.doc, allCodeBlocks(newState.doc, typeName), "pause");
         return next;

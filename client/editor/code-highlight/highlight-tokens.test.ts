@@ -1,9 +1,19 @@
 import { describe, expect, it } from "vitest";
-import { highlightCode, highlightSegmented, highlightWhole, segmentStarts, type HighlightToken } from "./highlight-tokens";
+import {
+  highlightCode,
+  highlightSegmented,
+  highlightWhole,
+  segmentStarts,
+  type HighlightToken,
+} from "./highlight-tokens";
 
 const blockOf = (lines: number) =>
   Array.from({ length: lines }, (_, index) =>
-    index % 4 === 0 ? `function f${index}(a: number): number {` : index % 4 === 3 ? "}" : `  return a * ${index}; // note`,
+    index % 4 === 0
+      ? `function f${index}(a: number): number {`
+      : index % 4 === 3
+        ? "}"
+        : `  return a * ${index}; // note`,
   ).join("\n");
 
 describe("segmented highlighting", () => {
@@ -33,7 +43,9 @@ describe("segmented highlighting", () => {
       return perCharacter;
     };
     expect(classes(highlightSegmented("typescript", code))).toEqual(classes(whole));
-    const comment = whole.find((token) => token.className === "hljs-comment" && code.slice(token.from, token.to).startsWith("/* opened"));
+    const comment = whole.find(
+      (token) => token.className === "hljs-comment" && code.slice(token.from, token.to).startsWith("/* opened"),
+    );
     expect(code.slice(comment!.from, comment!.to).endsWith("closed */")).toBe(true);
   });
 });

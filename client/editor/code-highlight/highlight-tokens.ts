@@ -8,7 +8,12 @@ export interface HighlightToken {
   className: string;
 }
 
-function walk(nodes: (RootContent | ElementContent)[], classes: string[], offset: number, out: HighlightToken[]): number {
+function walk(
+  nodes: (RootContent | ElementContent)[],
+  classes: string[],
+  offset: number,
+  out: HighlightToken[],
+): number {
   let position = offset;
   for (const node of nodes) {
     if (node.type === "text") {
@@ -78,7 +83,8 @@ export function highlightSegmented(language: string, code: string): HighlightTok
     const key = `${language}\u0000${text}`;
     const tokens = segmentCache.get(key) ?? highlightCode(language, text);
     remember(key, tokens);
-    for (const token of tokens) out.push({ from: token.from + start, to: token.to + start, className: token.className });
+    for (const token of tokens)
+      out.push({ from: token.from + start, to: token.to + start, className: token.className });
   });
   return out;
 }
@@ -106,7 +112,11 @@ export function highlightWhole(language: string, code: string): HighlightToken[]
     const own: HighlightToken[] = [];
     while (index < tokens.length && tokens[index]!.from < end) {
       const token = tokens[index]!;
-      own.push({ from: Math.max(token.from, start) - start, to: Math.min(token.to, end) - start, className: token.className });
+      own.push({
+        from: Math.max(token.from, start) - start,
+        to: Math.min(token.to, end) - start,
+        className: token.className,
+      });
       if (token.to > end) break;
       index += 1;
     }

@@ -26,11 +26,14 @@ export const EditorLink = Link.extend({
         tag: 'a[href]:not([data-type="button"])',
         getAttrs: (dom) => {
           const href = (dom as HTMLElement).getAttribute("href");
-          if (!href || !this.options.isAllowedUri(href, {
-            defaultValidate: (url) => !!isAllowedUri(url, this.options.protocols),
-            protocols: this.options.protocols,
-            defaultProtocol: this.options.defaultProtocol,
-          })) {
+          if (
+            !href ||
+            !this.options.isAllowedUri(href, {
+              defaultValidate: (url) => !!isAllowedUri(url, this.options.protocols),
+              protocols: this.options.protocols,
+              defaultProtocol: this.options.defaultProtocol,
+            })
+          ) {
             return false;
           }
           return null;
@@ -41,7 +44,8 @@ export const EditorLink = Link.extend({
 
   // Exactly class, href and (when set) target, in that order; a forbidden address is never written.
   renderHTML({ HTMLAttributes }) {
-    const href = typeof HTMLAttributes.href === "string" && isLinkableHref(HTMLAttributes.href) ? HTMLAttributes.href : "";
+    const href =
+      typeof HTMLAttributes.href === "string" && isLinkableHref(HTMLAttributes.href) ? HTMLAttributes.href : "";
     const target = HTMLAttributes.target as string | null | undefined;
     return ["a", target == null ? { class: "link", href } : { class: "link", href, target }, 0];
   },

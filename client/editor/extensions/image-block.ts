@@ -59,7 +59,8 @@ export const ImageBlock = Image.extend<ImageOptions & ImageBlockOptions>({
   addNodeView() {
     // The block's own controls (buttons, resize handles) keep their events from the editor.
     return ReactNodeViewRenderer(ImageBlockView, {
-      stopEvent: ({ event }) => event.target instanceof Element && event.target.closest("[data-image-control]") !== null,
+      stopEvent: ({ event }) =>
+        event.target instanceof Element && event.target.closest("[data-image-control]") !== null,
     });
   },
 

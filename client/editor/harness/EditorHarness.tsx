@@ -29,7 +29,11 @@ export function EditorHarness({ config }: { config: HarnessConfig }) {
             placeholder="Type your description here..."
             onNotify={notify}
           />
-          <output data-testid="editable-value" data-changed={value !== null} className="block font-mono text-xs break-all whitespace-pre-wrap">
+          <output
+            data-testid="editable-value"
+            data-changed={value !== null}
+            className="block font-mono text-xs break-all whitespace-pre-wrap"
+          >
             {value ?? ""}
           </output>
           <output data-testid="blur-count" className="text-xs">

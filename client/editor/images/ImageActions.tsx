@@ -26,7 +26,15 @@ function itemsFor(showLink: boolean): ActionItem[] {
 const overPicture = "bg-background/90 text-foreground shadow-sm";
 
 /** The block's action buttons, or one "Open menu" button when the picture is narrow. */
-export function ImageActions({ collapsed, showLink, onChoose }: { collapsed: boolean; showLink: boolean; onChoose: (choice: ImageActionChoice) => void }) {
+export function ImageActions({
+  collapsed,
+  showLink,
+  onChoose,
+}: {
+  collapsed: boolean;
+  showLink: boolean;
+  onChoose: (choice: ImageActionChoice) => void;
+}) {
   const items = itemsFor(showLink);
   if (!collapsed) {
     return (

@@ -7,7 +7,14 @@ import { ImageActions, type ImageActionChoice } from "./ImageActions";
 import { ImageViewer } from "./ImageViewer";
 import { runImageAction } from "./image-actions";
 import { imageBlobOf, isDataUrl, isWebAddress, readFileAsDataUrl } from "./data-url";
-import { ACTIONS_COLLAPSE_WIDTH, MIN_DISPLAY_SIZE, displaySize, largestWidth, resizedSize, type Size } from "./image-rules";
+import {
+  ACTIONS_COLLAPSE_WIDTH,
+  MIN_DISPLAY_SIZE,
+  displaySize,
+  largestWidth,
+  resizedSize,
+  type Size,
+} from "./image-rules";
 
 type LoadStatus = "loading" | "loaded" | "failed";
 
@@ -28,7 +35,12 @@ function editorContentWidth(editor: Editor): number | null {
 }
 
 /** Attribute writes of the view itself; a finished resize is the only one that can be undone. */
-function writeAttributes(editor: Editor, getPos: () => number | undefined, attributes: Partial<ImageAttributes>, undoable: boolean) {
+function writeAttributes(
+  editor: Editor,
+  getPos: () => number | undefined,
+  attributes: Partial<ImageAttributes>,
+  undoable: boolean,
+) {
   const pos = getPos();
   if (typeof pos !== "number" || editor.isDestroyed) return;
   const node = editor.state.doc.nodeAt(pos);
@@ -82,7 +94,12 @@ export function ImageBlockView({ node, editor, getPos, selected, deleteNode, ext
     setStatus("loaded");
     const display = displaySize(size, width, maxWidthFor(size));
     if (display.width !== width || display.height !== height || alt === null || title === null) {
-      writeAttributes(editor, getPos, { width: display.width, height: display.height, alt: alt ?? "", title: title ?? "" }, false);
+      writeAttributes(
+        editor,
+        getPos,
+        { width: display.width, height: display.height, alt: alt ?? "", title: title ?? "" },
+        false,
+      );
     }
   };
 
@@ -178,7 +195,9 @@ export function ImageBlockView({ node, editor, getPos, selected, deleteNode, ext
             </button>
           </>
         )}
-        {editable && status === "loaded" && (hovered || dragSize !== null) &&
+        {editable &&
+          status === "loaded" &&
+          (hovered || dragSize !== null) &&
           (["left", "right"] as const).map((side) => (
             <div
               key={side}
@@ -189,7 +208,11 @@ export function ImageBlockView({ node, editor, getPos, selected, deleteNode, ext
             />
           ))}
         {status === "loaded" && dragSize === null && hovered && shown && (
-          <ImageActions collapsed={shown.width <= ACTIONS_COLLAPSE_WIDTH} showLink={!!src && isWebAddress(src)} onChoose={choose} />
+          <ImageActions
+            collapsed={shown.width <= ACTIONS_COLLAPSE_WIDTH}
+            showLink={!!src && isWebAddress(src)}
+            onChoose={choose}
+          />
         )}
       </div>
       {src && <ImageViewer src={src} alt={alt ?? ""} open={viewing} onOpenChange={setViewing} />}

@@ -15,7 +15,11 @@ describe("data URLs", () => {
 
   it("tells data URLs from web addresses", () => {
     expect([isDataUrl("DATA:image/png;base64,AA"), isDataUrl("https://x/a.png")]).toEqual([true, false]);
-    expect([isWebAddress("https://x/a.png"), isWebAddress("http://x"), isWebAddress("data:image/png,")]).toEqual([true, true, false]);
+    expect([isWebAddress("https://x/a.png"), isWebAddress("http://x"), isWebAddress("data:image/png,")]).toEqual([
+      true,
+      true,
+      false,
+    ]);
   });
 
   it("names downloads after the alt text or image, and the media subtype", () => {

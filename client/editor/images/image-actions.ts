@@ -38,7 +38,12 @@ async function copyLink(src: string): Promise<void> {
 }
 
 /** Runs one action of an image block and reports its outcome. */
-export async function runImageAction(action: ImageAction, src: string, alt: string | null, notify: EditorNotify): Promise<void> {
+export async function runImageAction(
+  action: ImageAction,
+  src: string,
+  alt: string | null,
+  notify: EditorNotify,
+): Promise<void> {
   try {
     if (action === "download") await download(src, alt);
     else if (action === "copyImage") await copyImage(src);

@@ -18,9 +18,7 @@ export async function insertPastedFiles(editor: Editor, files: readonly File[], 
   }
   if (accepted.length === 0) return;
   const sources = await Promise.all(accepted.map((file) => readFileAsDataUrl(file).catch(() => null)));
-  const images = sources
-    .filter((src): src is string => src !== null)
-    .map((src) => ({ type: "image", attrs: { src } }));
+  const images = sources.filter((src): src is string => src !== null).map((src) => ({ type: "image", attrs: { src } }));
   if (images.length === 0 || editor.isDestroyed) return;
   editor.chain().focus().insertContent(images).run();
 }

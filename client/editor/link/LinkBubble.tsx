@@ -61,7 +61,11 @@ export function LinkBubble({ editor }: { editor: Editor }) {
     >
       {link && (
         <TooltipProvider delayDuration={300}>
-          <div role="dialog" aria-label="Link" className="rounded-md border border-border bg-popover p-1 text-popover-foreground shadow-md">
+          <div
+            role="dialog"
+            aria-label="Link"
+            className="rounded-md border border-border bg-popover p-1 text-popover-foreground shadow-md"
+          >
             {editing ? (
               <div className="p-3">
                 <LinkEditBlock
@@ -80,7 +84,11 @@ export function LinkBubble({ editor }: { editor: Editor }) {
                   </Button>
                 )}
                 <Tooltip text="Open link in a new tab">
-                  <Button variant="ghost" size="icon" className="size-8" aria-label="Open link in a new tab"
+                  <Button
+                    variant="ghost"
+                    size="icon"
+                    className="size-8"
+                    aria-label="Open link in a new tab"
                     onClick={() => window.open(link.href, "_blank", "noopener,noreferrer")}
                   >
                     <ExternalLink className="size-4" />
@@ -88,7 +96,11 @@ export function LinkBubble({ editor }: { editor: Editor }) {
                 </Tooltip>
                 {editor.isEditable && (
                   <Tooltip text="Clear link">
-                    <Button variant="ghost" size="icon" className="size-8" aria-label="Clear link"
+                    <Button
+                      variant="ghost"
+                      size="icon"
+                      className="size-8"
+                      aria-label="Clear link"
                       onClick={() => editor.chain().focus().extendMarkRange("link").unsetLink().run()}
                     >
                       <Unlink className="size-4" />
@@ -96,7 +108,13 @@ export function LinkBubble({ editor }: { editor: Editor }) {
                   </Tooltip>
                 )}
                 <Tooltip text={copied ? "Copied!" : "Copy"}>
-                  <Button variant="ghost" size="icon" className="size-8" aria-label={copied ? "Copied!" : "Copy"} onClick={copy}>
+                  <Button
+                    variant="ghost"
+                    size="icon"
+                    className="size-8"
+                    aria-label={copied ? "Copied!" : "Copy"}
+                    onClick={copy}
+                  >
                     <Copy className="size-4" />
                   </Button>
                 </Tooltip>

@@ -9,7 +9,13 @@ const inputClass =
   "h-9 w-full rounded-md border border-input bg-background px-3 text-sm outline-none placeholder:text-muted-foreground focus-visible:ring-2 focus-visible:ring-ring aria-[invalid=true]:border-destructive";
 
 /** The link form: URL, optional display text, "Open in New Tab" and "Save". */
-export function LinkEditBlock({ defaults, onSave }: { defaults: LinkFormValues; onSave: (values: LinkFormValues) => void }) {
+export function LinkEditBlock({
+  defaults,
+  onSave,
+}: {
+  defaults: LinkFormValues;
+  onSave: (values: LinkFormValues) => void;
+}) {
   const id = useId();
   const form = useForm<LinkFormValues>({ resolver: zodResolver(linkFormSchema), defaultValues: defaults });
   const urlError = form.formState.errors.url?.message;
@@ -48,7 +54,14 @@ export function LinkEditBlock({ defaults, onSave }: { defaults: LinkFormValues; 
         <label htmlFor={`${id}-text`} className="text-sm font-medium">
           Display Text (optional)
         </label>
-        <input id={`${id}-text`} type="text" placeholder="Enter display text" autoComplete="off" className={inputClass} {...form.register("text")} />
+        <input
+          id={`${id}-text`}
+          type="text"
+          placeholder="Enter display text"
+          autoComplete="off"
+          className={inputClass}
+          {...form.register("text")}
+        />
       </div>
       <div className="flex items-center gap-2">
         <label htmlFor={`${id}-tab`} className="text-sm">

@@ -16,7 +16,11 @@ export function EditorToolbar({ editor }: { editor: Editor }) {
   const state = useToolbarState(editor);
   return (
     <TooltipProvider delayDuration={300}>
-      <div role="toolbar" aria-label="Formatting" className="flex shrink-0 items-center gap-0.5 overflow-x-auto border-b border-border p-1">
+      <div
+        role="toolbar"
+        aria-label="Formatting"
+        className="flex shrink-0 items-center gap-0.5 overflow-x-auto border-b border-border p-1"
+      >
         <TextStyleSection editor={editor} state={state} />
         <Rule />
         <InlineMarkSection editor={editor} state={state} />

@@ -8,9 +8,30 @@ import type { ToolbarState } from "./use-toolbar-state";
 /** Bold, italic, strikethrough and the "More formatting" menu (inline code, clear formatting). */
 export function InlineMarkSection({ editor, state }: { editor: Editor; state: ToolbarState }) {
   const buttons = [
-    { label: "Bold", keys: ["Mod", "B"], icon: <Bold className="size-4" />, active: state.bold, enabled: state.canBold, run: () => editor.chain().focus().toggleBold().run() },
-    { label: "Italic", keys: ["Mod", "I"], icon: <Italic className="size-4" />, active: state.italic, enabled: state.canItalic, run: () => editor.chain().focus().toggleItalic().run() },
-    { label: "Strikethrough", keys: ["Mod", "Shift", "S"], icon: <Strikethrough className="size-4" />, active: state.strike, enabled: state.canStrike, run: () => editor.chain().focus().toggleStrike().run() },
+    {
+      label: "Bold",
+      keys: ["Mod", "B"],
+      icon: <Bold className="size-4" />,
+      active: state.bold,
+      enabled: state.canBold,
+      run: () => editor.chain().focus().toggleBold().run(),
+    },
+    {
+      label: "Italic",
+      keys: ["Mod", "I"],
+      icon: <Italic className="size-4" />,
+      active: state.italic,
+      enabled: state.canItalic,
+      run: () => editor.chain().focus().toggleItalic().run(),
+    },
+    {
+      label: "Strikethrough",
+      keys: ["Mod", "Shift", "S"],
+      icon: <Strikethrough className="size-4" />,
+      active: state.strike,
+      enabled: state.canStrike,
+      run: () => editor.chain().focus().toggleStrike().run(),
+    },
   ];
   return (
     <>
@@ -31,8 +52,19 @@ export function InlineMarkSection({ editor, state }: { editor: Editor; state: To
         icon={<Ellipsis className="size-4" />}
         disabled={state.inCode}
         entries={[
-          { label: "Code", keys: ["Mod", "E"], active: state.code, disabled: !state.canCode, run: () => editor.chain().focus().toggleCode().run() },
-          { label: "Clear formatting", keys: ["Mod", "\\"], disabled: !state.canClear, run: () => editor.chain().focus().unsetAllMarks().run() },
+          {
+            label: "Code",
+            keys: ["Mod", "E"],
+            active: state.code,
+            disabled: !state.canCode,
+            run: () => editor.chain().focus().toggleCode().run(),
+          },
+          {
+            label: "Clear formatting",
+            keys: ["Mod", "\\"],
+            disabled: !state.canClear,
+            run: () => editor.chain().focus().unsetAllMarks().run(),
+          },
         ]}
       />
     </>

@@ -21,7 +21,12 @@ export function LinkInsertSection({ editor, state }: { editor: Editor; state: To
     <>
       <Popover.Root open={linkOpen} onOpenChange={setLinkOpen}>
         <Tooltip text="Link">
-          <Popover.Trigger aria-label="Insert link" disabled={state.inCode} data-active={state.link} className={`${toolbarButtonClass} w-8`}>
+          <Popover.Trigger
+            aria-label="Insert link"
+            disabled={state.inCode}
+            data-active={state.link}
+            className={`${toolbarButtonClass} w-8`}
+          >
             <Link2 className="size-4" />
           </Popover.Trigger>
         </Tooltip>
@@ -30,7 +35,8 @@ export function LinkInsertSection({ editor, state }: { editor: Editor; state: To
             align="end"
             sideOffset={4}
             onCloseAutoFocus={(event) => event.preventDefault()}
-            className="z-50 min-w-80 rounded-md border border-border bg-popover p-4 text-popover-foreground shadow-md">
+            className="z-50 min-w-80 rounded-md border border-border bg-popover p-4 text-popover-foreground shadow-md"
+          >
             <LinkEditBlock
               defaults={{ url: "", text: selectedText(editor), openInNewTab: false }}
               onSave={(values) => {
@@ -45,8 +51,18 @@ export function LinkInsertSection({ editor, state }: { editor: Editor; state: To
         label="Insert elements"
         icon={<Plus className="size-4" />}
         entries={[
-          { label: "Code block", keys: ["Mod", "Alt", "C"], active: state.codeBlock, run: () => editor.chain().focus().toggleCodeBlock().run() },
-          { label: "Blockquote", keys: ["Mod", "Shift", "B"], active: state.blockquote, run: () => editor.chain().focus().toggleBlockquote().run() },
+          {
+            label: "Code block",
+            keys: ["Mod", "Alt", "C"],
+            active: state.codeBlock,
+            run: () => editor.chain().focus().toggleCodeBlock().run(),
+          },
+          {
+            label: "Blockquote",
+            keys: ["Mod", "Shift", "B"],
+            active: state.blockquote,
+            run: () => editor.chain().focus().toggleBlockquote().run(),
+          },
           { label: "Divider", keys: ["Mod", "Alt", "-"], run: () => editor.chain().focus().setHorizontalRule().run() },
         ]}
       />

@@ -9,8 +9,18 @@ export function ListSection({ editor, state }: { editor: Editor; state: ToolbarS
       label="Lists"
       icon={<List className="size-4" />}
       entries={[
-        { label: "Numbered list", keys: ["Mod", "Shift", "7"], active: state.orderedList, run: () => editor.chain().focus().toggleOrderedList().run() },
-        { label: "Bullet list", keys: ["Mod", "Shift", "8"], active: state.bulletList, run: () => editor.chain().focus().toggleBulletList().run() },
+        {
+          label: "Numbered list",
+          keys: ["Mod", "Shift", "7"],
+          active: state.orderedList,
+          run: () => editor.chain().focus().toggleOrderedList().run(),
+        },
+        {
+          label: "Bullet list",
+          keys: ["Mod", "Shift", "8"],
+          active: state.bulletList,
+          run: () => editor.chain().focus().toggleBulletList().run(),
+        },
       ]}
     />
   );

@@ -49,7 +49,10 @@ export function TextColorSection({ editor, state }: { editor: Editor; state: Too
                       {selected && (
                         <Check
                           className="size-4"
-                          style={{ color: palette.checkColor === "background" ? "hsl(var(--background))" : "hsl(var(--foreground))" }}
+                          style={{
+                            color:
+                              palette.checkColor === "background" ? "hsl(var(--background))" : "hsl(var(--foreground))",
+                          }}
                         />
                       )}
                     </button>

@@ -44,19 +44,21 @@ export function ToolbarMenu({
         </MenuTrigger>
       </Tooltip>
       <MenuContent align="start" onCloseAutoFocus={(event) => event.preventDefault()}>
-          {entries.map((entry) => (
-            <MenuItem
-              key={entry.label}
-              aria-label={`${entry.label}, ${spokenKeys(entry.keys)}`}
-              disabled={entry.disabled}
-              data-active={entry.active ?? false}
-              onSelect={entry.run}
-              className="cursor-pointer justify-between gap-4 focus:bg-muted focus:text-popover-foreground data-[active=true]:bg-accent"
-            >
-              <span className={entry.labelClassName}>{entry.label}</span>
-              <kbd className="font-sans text-xs tracking-widest text-muted-foreground">{keySymbols(entry.keys).join(" ")}</kbd>
-            </MenuItem>
-          ))}
+        {entries.map((entry) => (
+          <MenuItem
+            key={entry.label}
+            aria-label={`${entry.label}, ${spokenKeys(entry.keys)}`}
+            disabled={entry.disabled}
+            data-active={entry.active ?? false}
+            onSelect={entry.run}
+            className="cursor-pointer justify-between gap-4 focus:bg-muted focus:text-popover-foreground data-[active=true]:bg-accent"
+          >
+            <span className={entry.labelClassName}>{entry.label}</span>
+            <kbd className="font-sans text-xs tracking-widest text-muted-foreground">
+              {keySymbols(entry.keys).join(" ")}
+            </kbd>
+          </MenuItem>
+        ))}
       </MenuContent>
     </Menu>
   );

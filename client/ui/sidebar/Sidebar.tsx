@@ -29,7 +29,10 @@ export function Sidebar({ collapsible = "icon", className, children, ...props }:
     return (
       <Dialog.Root open={openMobile} onOpenChange={setOpenMobile}>
         <Dialog.Portal>
-          <Dialog.Overlay className="tamiro-drawer-overlay fixed inset-0 z-50 bg-black/80" data-slot="sidebar-overlay" />
+          <Dialog.Overlay
+            className="tamiro-drawer-overlay fixed inset-0 z-50 bg-black/80"
+            data-slot="sidebar-overlay"
+          />
           <Dialog.Content
             data-slot="sidebar"
             data-mobile="true"
@@ -65,7 +68,11 @@ export function Sidebar({ collapsible = "icon", className, children, ...props }:
           "transition-[width] duration-200 ease-linear group-data-[collapsible=icon]:w-(--sidebar-width-icon)",
         )}
       >
-        <div data-sidebar="sidebar" className={cn("flex h-full w-full flex-col overflow-hidden bg-sidebar", className)} {...props}>
+        <div
+          data-sidebar="sidebar"
+          className={cn("flex h-full w-full flex-col overflow-hidden bg-sidebar", className)}
+          {...props}
+        >
           {children}
         </div>
       </div>
@@ -85,7 +92,10 @@ export function SidebarContent({ className, ...props }: ComponentProps<"div">) {
   return (
     <div
       data-sidebar="content"
-      className={cn("flex min-h-0 flex-1 flex-col gap-2 overflow-auto group-data-[collapsible=icon]:overflow-hidden", className)}
+      className={cn(
+        "flex min-h-0 flex-1 flex-col gap-2 overflow-auto group-data-[collapsible=icon]:overflow-hidden",
+        className,
+      )}
       {...props}
     />
   );

@@ -1,4 +1,13 @@
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ComponentProps, type CSSProperties } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useState,
+  type ComponentProps,
+  type CSSProperties,
+} from "react";
 import { cn } from "@/ui/cn";
 import { useIsMobile } from "./use-is-mobile";
 
@@ -61,7 +70,14 @@ export function SidebarProvider({ className, style, children, ...props }: Compon
     <SidebarContext.Provider value={value}>
       <div
         data-slot="sidebar-wrapper"
-        style={{ "--sidebar-width": "16rem", "--sidebar-width-icon": "3rem", "--sidebar-width-mobile": "18rem", ...style } as CSSProperties}
+        style={
+          {
+            "--sidebar-width": "16rem",
+            "--sidebar-width-icon": "3rem",
+            "--sidebar-width-mobile": "18rem",
+            ...style,
+          } as CSSProperties
+        }
         className={cn("flex min-h-svh w-full", className)}
         {...props}
       >

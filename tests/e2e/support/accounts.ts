@@ -29,7 +29,12 @@ export function oneTimeCode(base32Key: string, at = Date.now()): string {
 
 /** Turns two-factor sign-in on for the account; answers the key. */
 export async function enableTwoFactor(token: string): Promise<string> {
-  const setup = await serviceCall<{ twoFactorAuthenticationKey: string }>("GET", "/account/2fa/setup", undefined, bearer(token));
+  const setup = await serviceCall<{ twoFactorAuthenticationKey: string }>(
+    "GET",
+    "/account/2fa/setup",
+    undefined,
+    bearer(token),
+  );
   const key = setup.twoFactorAuthenticationKey;
   await serviceCall("POST", "/account/2fa/setup", { oneTimePassword: oneTimeCode(key) }, bearer(token));
   return key;
@@ -56,7 +61,8 @@ export async function openClient(browser: Browser, path: string): Promise<{ cont
     window.__hostOpened = [];
     window.__handOver = (link: string) => {
       current = [link];
-      for (const listener of listeners) callbacks.get(listener.handler)?.({ event: listener.event, id: 1, payload: [link] });
+      for (const listener of listeners)
+        callbacks.get(listener.handler)?.({ event: listener.event, id: 1, payload: [link] });
     };
     window.__TAMIRO_HOST__ = {
       invoke: async (command: string, args: Record<string, unknown> = {}) => {

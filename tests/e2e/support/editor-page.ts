@@ -23,7 +23,6 @@ export async function openEditorHarness(
   return { context, page };
 }
 
-
 export const editable = (page: Page) => page.locator('section[aria-label="Editable editor"] .rich-text-content');
 export const readOnly = (page: Page) => page.locator('section[aria-label="Read-only editor"] .rich-text-content');
 
@@ -38,8 +37,7 @@ export async function handedValue(page: Page): Promise<string | null> {
 export function currentHtml(page: Page, which: "Editable" | "Read-only" = "Editable"): Promise<string> {
   return page.evaluate((label) => {
     const dom = document.querySelector(`section[aria-label="${label} editor"] .rich-text-content`) as
-      | (HTMLElement & { editor?: { getHTML(): string; state: { doc: { textContent: string } } } })
-      | null;
+      (HTMLElement & { editor?: { getHTML(): string; state: { doc: { textContent: string } } } }) | null;
     const editor = dom?.editor;
     if (!editor) throw new Error("editor not mounted");
     return editor.state.doc.textContent === "" ? "" : editor.getHTML();
@@ -50,7 +48,11 @@ export function currentHtml(page: Page, which: "Editable" | "Read-only" = "Edita
 export async function loadHtml(page: Page, html: string): Promise<void> {
   await page.evaluate((markup) => {
     const dom = document.querySelector('section[aria-label="Editable editor"] .rich-text-content') as
-      | (HTMLElement & { editor?: { chain(): { setMeta(key: string, value: unknown): { setContent(content: string): { run(): boolean } } } } })
+      | (HTMLElement & {
+          editor?: {
+            chain(): { setMeta(key: string, value: unknown): { setContent(content: string): { run(): boolean } } };
+          };
+        })
       | null;
     // not part of the undo history, so a case's undo never reaches the previous case
     dom?.editor?.chain().setMeta("addToHistory", false).setContent(markup).run();
@@ -61,8 +63,7 @@ export async function loadHtml(page: Page, html: string): Promise<void> {
 export async function resetEditable(page: Page): Promise<void> {
   await page.evaluate(() => {
     const dom = document.querySelector('section[aria-label="Editable editor"] .rich-text-content') as
-      | (HTMLElement & { editor?: { commands: { clearContent(emit: boolean): boolean; focus(): boolean } } })
-      | null;
+      (HTMLElement & { editor?: { commands: { clearContent(emit: boolean): boolean; focus(): boolean } } }) | null;
     dom?.editor?.commands.clearContent(true);
     dom?.editor?.commands.focus();
   });

@@ -37,8 +37,17 @@ export default async function setup(): Promise<() => Promise<void>> {
   const dataDir = mkdtempSync(join(tmpdir(), "tamiro-e2e-"));
   const service: ChildProcess = spawn(
     serviceBinary,
-    ["--port", String(E2E_SERVICE_PORT), "--data", dataDir, "--dev", "--allow-origin", E2E_WEB_URL,
-      "--public-url", E2E_SERVICE_URL],
+    [
+      "--port",
+      String(E2E_SERVICE_PORT),
+      "--data",
+      dataDir,
+      "--dev",
+      "--allow-origin",
+      E2E_WEB_URL,
+      "--public-url",
+      E2E_SERVICE_URL,
+    ],
     { stdio: ["ignore", "ignore", "inherit"] },
   );
   await waitForService(Date.now() + 15_000);

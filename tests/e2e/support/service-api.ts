@@ -14,10 +14,20 @@ let counter = 0;
 export function newAccount(label: string): Account {
   counter += 1;
   const stamp = `${Date.now().toString(36)}${counter}${Math.floor(Math.random() * 1e4)}`;
-  return { email: `${label}-${stamp}@example.com`, password: "Correct-horse-9!", firstName: "Ada", lastName: "Lovelace" };
+  return {
+    email: `${label}-${stamp}@example.com`,
+    password: "Correct-horse-9!",
+    firstName: "Ada",
+    lastName: "Lovelace",
+  };
 }
 
-export async function serviceCall<T>(method: string, path: string, body?: unknown, headers: Record<string, string> = {}): Promise<T> {
+export async function serviceCall<T>(
+  method: string,
+  path: string,
+  body?: unknown,
+  headers: Record<string, string> = {},
+): Promise<T> {
   const answer = await fetch(`${E2E_SERVICE_URL}${path}`, {
     method,
     headers: { "Content-Type": "application/json", ...headers },
@@ -33,23 +43,44 @@ export async function captchaToken(): Promise<string> {
 }
 
 export async function registerThroughApi(account: Account): Promise<void> {
-  await serviceCall("POST", "/account/register", { ...account, acceptedTermsOfService: true, cfTurnstileToken: await captchaToken() });
+  await serviceCall("POST", "/account/register", {
+    ...account,
+    acceptedTermsOfService: true,
+    cfTurnstileToken: await captchaToken(),
+  });
 }
 
 export async function signInThroughApi(account: Account, oneTimePassword: string | null = null): Promise<string> {
-  const body = { email: account.email, password: account.password, oneTimePassword, cfTurnstileToken: await captchaToken() };
+  const body = {
+    email: account.email,
+    password: account.password,
+    oneTimePassword,
+    cfTurnstileToken: await captchaToken(),
+  };
   return (await serviceCall<{ accessToken: string }>("POST", "/account/login", body)).accessToken;
 }
 
 export const bearer = (token: string) => ({ Authorization: `Bearer ${token}` });
 
 export async function createOrganization(token: string, name: string): Promise<string> {
-  const created = await serviceCall<{ id: string }>("POST", "/tenants", { name, cfTurnstileToken: await captchaToken() }, bearer(token));
+  const created = await serviceCall<{ id: string }>(
+    "POST",
+    "/tenants",
+    { name, cfTurnstileToken: await captchaToken() },
+    bearer(token),
+  );
   return created.id;
 }
 
 export async function organizations(token: string): Promise<{ id: string; name: string }[]> {
-  return (await serviceCall<{ data: { id: string; name: string }[] }>("GET", "/tenants?pageIndex=1&pageSize=10", undefined, bearer(token))).data;
+  return (
+    await serviceCall<{ data: { id: string; name: string }[] }>(
+      "GET",
+      "/tenants?pageIndex=1&pageSize=10",
+      undefined,
+      bearer(token),
+    )
+  ).data;
 }
 
 export async function invite(token: string, tenantId: string, email: string): Promise<void> {
@@ -58,9 +89,11 @@ export async function invite(token: string, tenantId: string, email: string): Pr
 
 /** The link of the newest message the service "sent" to the address. */
 export async function mailedLink(to: string): Promise<string> {
-  const { data } = await serviceCall<{ data: { link: string; sentAt: string }[] }>("GET", `/dev/outbox?to=${encodeURIComponent(to)}`);
+  const { data } = await serviceCall<{ data: { link: string; sentAt: string }[] }>(
+    "GET",
+    `/dev/outbox?to=${encodeURIComponent(to)}`,
+  );
   const newest = [...data].sort((a, b) => a.sentAt.localeCompare(b.sentAt)).at(-1);
   if (!newest) throw new Error(`No mail to ${to}`);
   return newest.link;
 }
-
