@@ -1,5 +1,6 @@
-// Any launch arguments and any address the page asks to open: the checks never
-// crash, and an accepted deep link is always a tamiro: URL.
+// Any launch arguments and any address the page asks to open or go to: the
+// checks never crash, an accepted deep link is always a tamiro: URL, and a
+// click that may proceed stays on the program's origin.
 #include <glib.h>
 
 #include <cstdint>
@@ -7,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/in_process_origin.h"
 #include "bridge/deep_links.h"
+#include "bridge/navigation_policy.h"
 #include "bridge/open_url_policy.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,5 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (arguments.size() != 2 || g_ascii_strncasecmp(link->c_str(), "tamiro:", 7) != 0) std::abort();
   }
   (void)tamiro::bridge::isOpenablePath(text);
+
+  using tamiro::bridge::NavigationCause;
+  using tamiro::bridge::NavigationRequestKind;
+  using tamiro::bridge::NavigationVerdict;
+  const auto click = tamiro::bridge::decideNavigation(
+      {NavigationRequestKind::Navigation, NavigationCause::LinkClicked, text}, tamiro::app::kInProcessOrigin);
+  if (click == NavigationVerdict::Proceed && text != "about:blank" &&
+      !text.starts_with(std::string(tamiro::app::kInProcessOrigin))) {
+    std::abort();
+  }
   return 0;
 }

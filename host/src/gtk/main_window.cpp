@@ -1,70 +1,13 @@
 #include "gtk/main_window.h"
 
-#include <span>
-
-#include "app/in_process_origin.h"
 #include "app/private_folder.h"
 #include "gtk/asset_scheme.h"
+#include "gtk/navigation_guard.h"
 #include "gtk/outside_drops.h"
 #include "gtk/window_icon.h"
 
 namespace tamiro::gtk {
 namespace {
-
-struct NavigationGuard {
-  std::string allowedOrigin;
-  std::function<void(const std::string& uri)> openOutside;
-};
-
-bool isAllowedMainFrameUri(const NavigationGuard& guard, const char* uri) {
-  return uri == nullptr || app::isWithinOrigin(uri, guard.allowedOrigin) || g_strcmp0(uri, "about:blank") == 0;
-}
-
-// Link clicks and form submissions that would take the page elsewhere are
-// dropped, and a request for a new window goes to the outside handler; other
-// frames (a captcha widget's, say) may load what they need.
-gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
-  const auto* guard = static_cast<const NavigationGuard*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    return FALSE;
-  }
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-    guard->openOutside(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  const WebKitNavigationType navigation = webkit_navigation_action_get_navigation_type(action);
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  const bool userNavigation =
-      navigation == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED || navigation == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED;
-  if (userNavigation && !isAllowedMainFrameUri(*guard, uri)) {
-    webkit_policy_decision_ignore(decision);
-    return TRUE;
-  }
-  return FALSE;
-}
-
-// window.open() asks for a new web view; the address goes to the outside
-// handler instead and no window opens.
-GtkWidget* refuseNewView(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  const auto* guard = static_cast<const NavigationGuard*>(data);
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && *uri) guard->openOutside(uri);
-  return nullptr;
-}
-
-// The main frame only ever shows the program's own origin: a load that would
-// replace it with another page is stopped before anything of it is shown.
-void guardMainFrame(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_STARTED && event != WEBKIT_LOAD_REDIRECTED) return;
-  const auto* guard = static_cast<const NavigationGuard*>(data);
-  if (!isAllowedMainFrameUri(*guard, webkit_web_view_get_uri(view))) {
-    g_printerr("tamiro: refused to show %s in the main window\n", webkit_web_view_get_uri(view));
-    webkit_web_view_stop_loading(view);
-  }
-}
 
 void applySettings(WebKitWebView* view, const app::AppConfig& config) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
@@ -123,12 +66,7 @@ Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebConte
                                               content, "is-controlled-by-automation",
                                               webkit_web_context_is_automation_allowed(context), nullptr));
   applySettings(main.webView, config);
-  auto* guard = new NavigationGuard{config.allowedOrigin, std::move(openOutside)};
-  g_signal_connect_data(main.webView, "decide-policy", G_CALLBACK(decidePolicy), guard, nullptr, GConnectFlags{});
-  g_signal_connect_data(main.webView, "create", G_CALLBACK(refuseNewView), guard, nullptr, GConnectFlags{});
-  g_signal_connect_data(
-      main.webView, "load-changed", G_CALLBACK(guardMainFrame), guard,
-      [](gpointer data, GClosure*) { delete static_cast<NavigationGuard*>(data); }, GConnectFlags{});
+  guardNavigation(main.webView, config.allowedOrigin, std::move(openOutside));
   keepOutsideDropsFromPage(main.webView);
 
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.webView));

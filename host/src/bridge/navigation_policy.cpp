@@ -1,0 +1,27 @@
+#include "bridge/navigation_policy.h"
+
+#include "app/in_process_origin.h"
+
+namespace tamiro::bridge {
+
+bool mayShowInMainFrame(std::optional<std::string_view> uri, std::string_view allowedOrigin) {
+  return !uri || *uri == "about:blank" || app::isWithinOrigin(*uri, allowedOrigin);
+}
+
+NavigationVerdict decideNavigation(const NavigationRequest& request, std::string_view allowedOrigin) {
+  switch (request.kind) {
+    case NavigationRequestKind::NewWindow:
+      return request.uri && !request.uri->empty() ? NavigationVerdict::OpenOutside : NavigationVerdict::Refuse;
+    case NavigationRequestKind::Navigation: {
+      const bool byTheUser =
+          request.cause == NavigationCause::LinkClicked || request.cause == NavigationCause::FormSubmitted;
+      return byTheUser && !mayShowInMainFrame(request.uri, allowedOrigin) ? NavigationVerdict::Refuse
+                                                                          : NavigationVerdict::Proceed;
+    }
+    case NavigationRequestKind::Other:
+      break;
+  }
+  return NavigationVerdict::Proceed;
+}
+
+}  // namespace tamiro::bridge
