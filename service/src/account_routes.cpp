@@ -5,6 +5,7 @@
 #include "qr_image.h"
 #include "routes.h"
 #include "session.h"
+#include "tenant_scope.h"
 #include "totp.h"
 #include "validation.h"
 
@@ -169,9 +170,7 @@ void register_with_invite(App& app, Call& call) {
   const auto [invite_id, tenant_id] = find_invite();
   if (email_taken(*connection, account.email)) throw duplicate_email();
   const int64_t user_id = insert_user(*connection, account, hash);
-  connection->prepare("INSERT INTO members (tenant_id, user_id, role, created_at) VALUES (?, ?, 'member', ?)")
-      .bind_all({tenant_id, user_id, now_iso8601()})
-      .run();
+  add_membership(*connection, tenant_id, user_id, "member");
   connection->prepare("DELETE FROM invites WHERE id = ?").bind(1, invite_id).run();
   tx.commit();
   send_json(call.res, 200, json::object());

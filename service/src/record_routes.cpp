@@ -1,15 +1,12 @@
 #include <cmath>
 #include <set>
 
-#include "record_list.h"
 #include "routes.h"
-#include "session.h"
+#include "tenant_scope.h"
 #include "validation.h"
 
 namespace tamiro {
 namespace {
-
-constexpr auto kMessage = ErrorStyle::Message;
 
 // ---- projects ----
 
@@ -66,82 +63,50 @@ ProjectFields read_project(const json& body) {
   return fields;
 }
 
-const std::vector<ListField> kProjectFields = {
-    {"id", "p.id", FieldKind::Id},
-    {"title", "p.title", FieldKind::Text, true},
-    {"description", "p.description", FieldKind::Text, true},
-    {"icon", "p.icon", FieldKind::Text},
-    {"tags", "p.tags", FieldKind::Tags, true},
-    {"createdAt", "p.created_at", FieldKind::Text},
-};
+const TenantRecords kProjects{"projects",
+                              "p",
+                              kProjectColumns,
+                              {
+                                  {"id", "p.id", FieldKind::Id},
+                                  {"title", "p.title", FieldKind::Text, true},
+                                  {"description", "p.description", FieldKind::Text, true},
+                                  {"icon", "p.icon", FieldKind::Text},
+                                  {"tags", "p.tags", FieldKind::Tags, true},
+                                  {"createdAt", "p.created_at", FieldKind::Text},
+                              },
+                              project_json,
+                              "Project not found"};
 
-json load_project(db::Connection& connection, int64_t tenant_id, const std::string& id_text) {
-  const auto id = parse_id(id_text);
-  if (!id) throw not_found("Project not found");
-  auto stmt = connection.prepare(std::string(kProjectColumns) + " WHERE p.id = ? AND p.tenant_id = ?");
-  stmt.bind_all({*id, tenant_id});
-  if (!stmt.step()) throw not_found("Project not found");
-  return project_json(stmt);
+Columns project_columns(const ProjectFields& fields) {
+  return {{"title", fields.title}, {"description", fields.description}, {"icon", fields.icon},
+          {"tags", fields.tags.dump()}};
 }
 
-struct Scope {
-  db::Lease connection;
-  Caller caller;
-  Membership membership;
-};
+void list_projects(TenantScope& scope, Call& call) { send_json(call.res, 200, scope.list(kProjects, call.req)); }
 
-Scope enter(App& app, const Call& call) {
-  auto connection = app.pool.acquire();
-  Caller caller = require_caller(*connection, call.req);
-  Membership membership = require_tenant(*connection, call.req, caller);
-  return Scope{std::move(connection), std::move(caller), membership};
+void get_project(TenantScope& scope, Call& call) {
+  send_json(call.res, 200, scope.load(kProjects, call.params[0]));
 }
 
-void list_projects(App& app, Call& call) {
-  auto scope = enter(app, call);
-  ListSource source{kProjectColumns, "p.tenant_id = ?", {scope.membership.tenant_id}, kProjectFields,
-                    "p.created_at", "p.id"};
-  send_json(call.res, 200, run_list(*scope.connection, source, call.req, project_json));
+void create_project(TenantScope& scope, Call& call) {
+  scope.require_permission("project:create");
+  auto columns = project_columns(read_project(parse_object_body(call.req)));
+  columns.emplace_back("created_at", now_iso8601());
+  const int64_t id = scope.insert(kProjects, columns);
+  send_json(call.res, 201, scope.load(kProjects, std::to_string(id)));
 }
 
-void get_project(App& app, Call& call) {
-  auto scope = enter(app, call);
-  send_json(call.res, 200, load_project(*scope.connection, scope.membership.tenant_id, call.params[0]));
+void update_project(TenantScope& scope, Call& call) {
+  scope.load(kProjects, call.params[0]);
+  scope.require_permission("project:update");
+  scope.update(kProjects, call.params[0], project_columns(read_project(parse_object_body(call.req))));
+  send_json(call.res, 200, scope.load(kProjects, call.params[0]));
 }
 
-void create_project(App& app, Call& call) {
-  auto scope = enter(app, call);
-  require_permission(scope.membership, "project:create");
-  const auto fields = read_project(parse_object_body(call.req));
-  scope.connection
-      ->prepare("INSERT INTO projects (tenant_id, title, description, icon, tags, created_at) VALUES (?, ?, ?, ?, ?, ?)")
-      .bind_all({scope.membership.tenant_id, fields.title, fields.description, fields.icon, fields.tags.dump(),
-                 now_iso8601()})
-      .run();
-  const auto id = std::to_string(scope.connection->last_insert_id());
-  send_json(call.res, 201, load_project(*scope.connection, scope.membership.tenant_id, id));
-}
-
-void update_project(App& app, Call& call) {
-  auto scope = enter(app, call);
-  load_project(*scope.connection, scope.membership.tenant_id, call.params[0]);
-  require_permission(scope.membership, "project:update");
-  const auto fields = read_project(parse_object_body(call.req));
-  scope.connection
-      ->prepare("UPDATE projects SET title = ?, description = ?, icon = ?, tags = ? WHERE id = ? AND tenant_id = ?")
-      .bind_all({fields.title, fields.description, fields.icon, fields.tags.dump(), *parse_id(call.params[0]),
-                 scope.membership.tenant_id})
-      .run();
-  send_json(call.res, 200, load_project(*scope.connection, scope.membership.tenant_id, call.params[0]));
-}
-
-void delete_project(App& app, Call& call) {
-  auto scope = enter(app, call);
-  json project = load_project(*scope.connection, scope.membership.tenant_id, call.params[0]);
-  require_permission(scope.membership, "project:delete");
-  scope.connection->prepare("DELETE FROM projects WHERE id = ? AND tenant_id = ?")
-      .bind_all({*parse_id(call.params[0]), scope.membership.tenant_id})
-      .run();
+void delete_project(TenantScope& scope, Call& call) {
+  json project = scope.load(kProjects, call.params[0]);
+  scope.require_permission("project:delete");
+  scope.remove(kProjects, call.params[0]);
   send_json(call.res, 200, project);
 }
 
@@ -163,16 +128,21 @@ json request_json(db::Statement& row) {
           {"creatorId", row.is_null(8) ? json(nullptr) : json(std::to_string(row.int64(8)))}};
 }
 
-const std::vector<ListField> kRequestFields = {
-    {"id", "b.id", FieldKind::Id},
-    {"title", "b.title", FieldKind::Text, true},
-    {"description", "b.description", FieldKind::Text, true},
-    {"amount", "b.amount", FieldKind::Number},
-    {"projectId", "b.project_id", FieldKind::Id},
-    {"status", "b.status", FieldKind::Text, true},
-    {"creatorName", "b.creator_name", FieldKind::Text, true},
-    {"createdAt", "b.created_at", FieldKind::Text},
-};
+const TenantRecords kRequests{"budget_requests",
+                              "b",
+                              kRequestColumns,
+                              {
+                                  {"id", "b.id", FieldKind::Id},
+                                  {"title", "b.title", FieldKind::Text, true},
+                                  {"description", "b.description", FieldKind::Text, true},
+                                  {"amount", "b.amount", FieldKind::Number},
+                                  {"projectId", "b.project_id", FieldKind::Id},
+                                  {"status", "b.status", FieldKind::Text, true},
+                                  {"creatorName", "b.creator_name", FieldKind::Text, true},
+                                  {"createdAt", "b.created_at", FieldKind::Text},
+                              },
+                              request_json,
+                              "Budget request not found"};
 
 struct RequestFields {
   std::string title, description;
@@ -180,7 +150,7 @@ struct RequestFields {
   int64_t project_id = 0;
 };
 
-RequestFields read_request(db::Connection& connection, int64_t tenant_id, const json& body) {
+RequestFields read_request(TenantScope& scope, const json& body) {
   std::vector<std::string> errors;
   RequestFields fields;
   if (auto it = body.find("title"); it == body.end() || !it->is_string()) errors.emplace_back("title must be a text.");
@@ -201,118 +171,90 @@ RequestFields read_request(db::Connection& connection, int64_t tenant_id, const 
   if (!project_id) {
     errors.emplace_back("projectId must name a project.");
   } else {
-    auto stmt = connection.prepare("SELECT 1 FROM projects WHERE id = ? AND tenant_id = ?");
-    stmt.bind_all({*project_id, tenant_id});
-    if (!stmt.step()) errors.emplace_back("projectId does not name a project of this organization.");
+    if (!scope.holds(kProjects, *project_id)) errors.emplace_back("projectId does not name a project of this organization.");
     fields.project_id = *project_id;
   }
   if (!errors.empty()) throw validation_failed(errors);
   return fields;
 }
 
-json load_request(db::Connection& connection, int64_t tenant_id, const std::string& id_text) {
-  const auto id = parse_id(id_text);
-  if (!id) throw not_found("Budget request not found");
-  auto stmt = connection.prepare(std::string(kRequestColumns) + " WHERE b.id = ? AND b.tenant_id = ?");
-  stmt.bind_all({*id, tenant_id});
-  if (!stmt.step()) throw not_found("Budget request not found");
-  return request_json(stmt);
+Columns request_columns(const RequestFields& fields) {
+  return {{"title", fields.title}, {"description", fields.description}, {"amount", fields.amount},
+          {"project_id", fields.project_id}};
 }
 
 // Edits and deletes: only while pending, by the filer or a holder of the approve permission.
-void require_editable(const Scope& scope, const json& request) {
+void require_editable(const TenantScope& scope, const json& request) {
   if (request["status"] != "pending") throw conflict("Only a pending budget request can be changed");
-  const bool is_filer = request["creatorId"] == std::to_string(scope.caller.user_id);
-  if (!is_filer) require_permission(scope.membership, "budget-request:approve");
+  const bool is_filer = request["creatorId"] == std::to_string(scope.caller().user_id);
+  if (!is_filer) scope.require_permission("budget-request:approve");
 }
 
-void list_requests(App& app, Call& call) {
-  auto scope = enter(app, call);
-  ListSource source{kRequestColumns, "b.tenant_id = ?", {scope.membership.tenant_id}, kRequestFields,
-                    "b.created_at", "b.id"};
-  send_json(call.res, 200, run_list(*scope.connection, source, call.req, request_json));
+void list_requests(TenantScope& scope, Call& call) { send_json(call.res, 200, scope.list(kRequests, call.req)); }
+
+void get_request(TenantScope& scope, Call& call) {
+  send_json(call.res, 200, scope.load(kRequests, call.params[0]));
 }
 
-void get_request(App& app, Call& call) {
-  auto scope = enter(app, call);
-  send_json(call.res, 200, load_request(*scope.connection, scope.membership.tenant_id, call.params[0]));
-}
-
-void create_request(App& app, Call& call) {
-  auto scope = enter(app, call);
-  require_permission(scope.membership, "budget-request:create");
+void create_request(TenantScope& scope, Call& call) {
+  scope.require_permission("budget-request:create");
   const json body = parse_object_body(call.req);
-  const auto fields = read_request(*scope.connection, scope.membership.tenant_id, body);
-  const std::string creator = scope.caller.first_name + " " + scope.caller.last_name;
-  scope.connection
-      ->prepare("INSERT INTO budget_requests (tenant_id, project_id, title, description, amount, status, creator_id, "
-                "creator_name, created_at) VALUES (?, ?, ?, ?, ?, 'pending', ?, ?, ?)")
-      .bind_all({scope.membership.tenant_id, fields.project_id, fields.title, fields.description, fields.amount,
-                 scope.caller.user_id, creator, now_iso8601()})
-      .run();
-  const auto id = std::to_string(scope.connection->last_insert_id());
-  send_json(call.res, 201, load_request(*scope.connection, scope.membership.tenant_id, id));
+  auto columns = request_columns(read_request(scope, body));
+  columns.emplace_back("status", "pending");
+  columns.emplace_back("creator_id", scope.caller().user_id);
+  columns.emplace_back("creator_name", scope.caller().first_name + " " + scope.caller().last_name);
+  columns.emplace_back("created_at", now_iso8601());
+  const int64_t id = scope.insert(kRequests, columns);
+  send_json(call.res, 201, scope.load(kRequests, std::to_string(id)));
 }
 
-void update_request(App& app, Call& call) {
-  auto scope = enter(app, call);
+void update_request(TenantScope& scope, Call& call) {
   const json body = parse_object_body(call.req);
-  db::Transaction tx(*scope.connection);
-  require_editable(scope, load_request(*scope.connection, scope.membership.tenant_id, call.params[0]));
-  const auto fields = read_request(*scope.connection, scope.membership.tenant_id, body);
-  scope.connection
-      ->prepare("UPDATE budget_requests SET title = ?, description = ?, amount = ?, project_id = ? "
-                "WHERE id = ? AND tenant_id = ?")
-      .bind_all({fields.title, fields.description, fields.amount, fields.project_id, *parse_id(call.params[0]),
-                 scope.membership.tenant_id})
-      .run();
+  db::Transaction tx(scope.connection());
+  require_editable(scope, scope.load(kRequests, call.params[0]));
+  scope.update(kRequests, call.params[0], request_columns(read_request(scope, body)));
   tx.commit();
-  send_json(call.res, 200, load_request(*scope.connection, scope.membership.tenant_id, call.params[0]));
+  send_json(call.res, 200, scope.load(kRequests, call.params[0]));
 }
 
-void delete_request(App& app, Call& call) {
-  auto scope = enter(app, call);
-  db::Transaction tx(*scope.connection);
-  json request = load_request(*scope.connection, scope.membership.tenant_id, call.params[0]);
+void delete_request(TenantScope& scope, Call& call) {
+  db::Transaction tx(scope.connection());
+  json request = scope.load(kRequests, call.params[0]);
   require_editable(scope, request);
-  scope.connection->prepare("DELETE FROM budget_requests WHERE id = ? AND tenant_id = ?")
-      .bind_all({*parse_id(call.params[0]), scope.membership.tenant_id})
-      .run();
+  scope.remove(kRequests, call.params[0]);
   tx.commit();
   send_json(call.res, 200, request);
 }
 
-void decide_request(App& app, Call& call, const std::string& status, const std::string& permission) {
-  auto scope = enter(app, call);
-  db::Transaction tx(*scope.connection);
-  json request = load_request(*scope.connection, scope.membership.tenant_id, call.params[0]);
-  require_permission(scope.membership, permission);
+void decide_request(TenantScope& scope, Call& call, const std::string& status, const std::string& permission) {
+  db::Transaction tx(scope.connection());
+  json request = scope.load(kRequests, call.params[0]);
+  scope.require_permission(permission);
   if (request["status"] != "pending") throw conflict("This budget request has already been decided");
-  scope.connection->prepare("UPDATE budget_requests SET status = ? WHERE id = ? AND tenant_id = ?")
-      .bind_all({status, *parse_id(call.params[0]), scope.membership.tenant_id})
-      .run();
+  scope.update(kRequests, call.params[0], {{"status", status}});
   tx.commit();
-  send_json(call.res, 200, load_request(*scope.connection, scope.membership.tenant_id, call.params[0]));
+  send_json(call.res, 200, scope.load(kRequests, call.params[0]));
 }
 
 }  // namespace
 
 void add_record_routes(Router& router, App& app) {
-  const auto bind = [&app](void (*handler)(App&, Call&)) { return [&app, handler](Call& call) { handler(app, call); }; };
-  router.add("GET", "/projects", kMessage, bind(list_projects));
-  router.add("POST", "/projects", kMessage, bind(create_project));
-  router.add("GET", "/projects/{id}", kMessage, bind(get_project));
-  router.add("PUT", "/projects/{id}", kMessage, bind(update_project));
-  router.add("DELETE", "/projects/{id}", kMessage, bind(delete_project));
-  router.add("GET", "/budget-requests", kMessage, bind(list_requests));
-  router.add("POST", "/budget-requests", kMessage, bind(create_request));
-  router.add("GET", "/budget-requests/{id}", kMessage, bind(get_request));
-  router.add("PUT", "/budget-requests/{id}", kMessage, bind(update_request));
-  router.add("DELETE", "/budget-requests/{id}", kMessage, bind(delete_request));
-  router.add("PUT", "/budget-requests/{id}/approve", kMessage,
-             [&app](Call& call) { decide_request(app, call, "approved", "budget-request:approve"); });
-  router.add("PUT", "/budget-requests/{id}/reject", kMessage,
-             [&app](Call& call) { decide_request(app, call, "rejected", "budget-request:reject"); });
+  add_tenant_route(router, app, "GET", "/projects", list_projects);
+  add_tenant_route(router, app, "POST", "/projects", create_project);
+  add_tenant_route(router, app, "GET", "/projects/{id}", get_project);
+  add_tenant_route(router, app, "PUT", "/projects/{id}", update_project);
+  add_tenant_route(router, app, "DELETE", "/projects/{id}", delete_project);
+  add_tenant_route(router, app, "GET", "/budget-requests", list_requests);
+  add_tenant_route(router, app, "POST", "/budget-requests", create_request);
+  add_tenant_route(router, app, "GET", "/budget-requests/{id}", get_request);
+  add_tenant_route(router, app, "PUT", "/budget-requests/{id}", update_request);
+  add_tenant_route(router, app, "DELETE", "/budget-requests/{id}", delete_request);
+  add_tenant_route(router, app, "PUT", "/budget-requests/{id}/approve", [](TenantScope& scope, Call& call) {
+    decide_request(scope, call, "approved", "budget-request:approve");
+  });
+  add_tenant_route(router, app, "PUT", "/budget-requests/{id}/reject", [](TenantScope& scope, Call& call) {
+    decide_request(scope, call, "rejected", "budget-request:reject");
+  });
 }
 
 }  // namespace tamiro

@@ -28,8 +28,15 @@ std::string& Router::log_path() {
   return path;
 }
 
-void Router::add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler) {
-  routes_.push_back(Route{method, split_pattern(pattern), style, std::move(handler)});
+void Router::add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler,
+                 TenantFrom tenant) {
+  routes_.push_back(Route{{method, pattern, tenant}, split_pattern(pattern), style, std::move(handler)});
+}
+
+std::vector<RouteInfo> Router::routes() const {
+  std::vector<RouteInfo> infos;
+  for (const auto& route : routes_) infos.push_back(route.info);
+  return infos;
 }
 
 void Router::dispatch(const httplib::Request& req, httplib::Response& res) const {
@@ -56,7 +63,7 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res) const
     }
     if (!same) continue;
     path_known = true;
-    if (route.method == req.method) {
+    if (route.info.method == req.method) {
       match = &route;
       params = std::move(found);
       break;

@@ -16,12 +16,26 @@ struct Call {
 
 using RouteHandler = std::function<void(Call&)>;
 
+// Where a route takes the organization it works in from: nowhere, the
+// X-TENANT-ID header, or the first placeholder of its path.
+enum class TenantFrom { None, Header, Path };
+
+struct RouteInfo {
+  std::string method;
+  std::string pattern;
+  TenantFrom tenant;
+};
+
 // Matches decoded path segments against patterns such as "/projects/{id}".
 // A placeholder written "{secret:name}" is masked in the request log.
 class Router {
  public:
-  void add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler);
+  void add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler,
+           TenantFrom tenant = TenantFrom::None);
   void dispatch(const httplib::Request& req, httplib::Response& res) const;
+
+  // Every route in the order of registration.
+  std::vector<RouteInfo> routes() const;
 
   // The path of the current request as the log shows it (secrets masked);
   // set by dispatch on the calling thread.
@@ -29,7 +43,7 @@ class Router {
 
  private:
   struct Route {
-    std::string method;
+    RouteInfo info;
     std::vector<std::string> segments;
     ErrorStyle style;
     RouteHandler handler;

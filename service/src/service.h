@@ -28,6 +28,8 @@ class Service {
   void stop();
 
   const std::string& public_url() const;
+  // The routes installed by bind().
+  const Router& router() const { return *router_; }
 
  private:
   void install_handlers();

@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "crypto.h"
-#include "permissions.h"
 
 namespace tamiro {
 
@@ -34,32 +33,6 @@ Caller require_caller(db::Connection& connection, const httplib::Request& req) {
   stmt.bind_all({crypto::sha256_hex(token), now_unix()});
   if (!stmt.step()) throw unauthorized();
   return Caller{stmt.int64(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.int64(4) != 0};
-}
-
-std::optional<Membership> find_membership(db::Connection& connection, int64_t tenant_id, int64_t user_id) {
-  auto stmt = connection.prepare(
-      "SELECT m.id, m.role, t.owner_id = m.user_id FROM members m JOIN tenants t ON t.id = m.tenant_id "
-      "WHERE m.tenant_id = ? AND m.user_id = ?");
-  stmt.bind_all({tenant_id, user_id});
-  if (!stmt.step()) return std::nullopt;
-  return Membership{tenant_id, stmt.int64(0), stmt.text(1), stmt.int64(2) != 0};
-}
-
-Membership require_tenant(db::Connection& connection, const httplib::Request& req, const Caller& caller) {
-  if (!req.has_header("X-TENANT-ID") || req.get_header_value("X-TENANT-ID").empty()) {
-    throw bad_request("The X-TENANT-ID header is required");
-  }
-  const auto tenant_id = parse_id(req.get_header_value("X-TENANT-ID"));
-  if (!tenant_id) throw forbidden("You are not a member of this organization");
-  auto membership = find_membership(connection, *tenant_id, caller.user_id);
-  if (!membership) throw forbidden("You are not a member of this organization");
-  return *membership;
-}
-
-void require_permission(const Membership& membership, const std::string& key) {
-  if (!is_permitted(membership.role, membership.is_owner, key)) {
-    throw forbidden("Your role does not allow this (" + key + ")");
-  }
 }
 
 void require_captcha(App& app, const json& body) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "options.h"
+#include "router.h"
 #include "service.h"
 
 namespace tamiro::testing {
@@ -39,6 +40,7 @@ class TestService {
 
   int port() const { return port_; }
   const std::string& data_dir() const { return data_dir_; }
+  const Router& router() const { return service_->router(); }
 
   Reply send(const std::string& method, const std::string& path, const Headers& headers = {},
              const std::string& body = "", const std::string& content_type = "application/json");
