@@ -16,7 +16,7 @@ import {
 } from "./support/account-pages";
 
 // The account screens in Chromium against the reference service and its
-// captcha stand-in. Skipped when the service binary has not been built.
+// captcha stand-in (the run fails without the service binary).
 
 let browser: Browser;
 

@@ -4,7 +4,7 @@ import { launchChromium } from "./support/browser";
 import { E2E_SERVICE_URL, E2E_WEB_URL } from "./support/ports";
 
 // The client core's sign-in and permission calls from a real page against the
-// real reference service. Skipped when the service binary has not been built.
+// real reference service (the run fails without its binary).
 
 let browser: Browser;
 let context: BrowserContext;

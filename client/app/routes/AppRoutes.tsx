@@ -1,14 +1,16 @@
 import { Navigate, Outlet, Route, Routes } from "react-router";
-import { OnboardingPage } from "@/accounts/onboarding/OnboardingPage";
-import { ChangePasswordPage } from "@/accounts/password/ChangePasswordPage";
-import { ForgottenPasswordPage } from "@/accounts/password/ForgottenPasswordPage";
-import { InviteRegisterPage } from "@/accounts/register/InviteRegisterPage";
-import { RegisterPage } from "@/accounts/register/RegisterPage";
-import { SignInPage } from "@/accounts/sign-in/SignInPage";
 import { LoginCallbackPage } from "@/core/auth/LoginCallbackPage";
 import { SignedInLayout } from "@/app/layout/SignedInLayout";
 import { homeRoute } from "@/core/resources/resource-table";
 import { useFrameResources } from "@/core/resources/ResourcesProvider";
+import {
+  ChangePasswordPage,
+  ForgottenPasswordPage,
+  InviteRegisterPage,
+  OnboardingPage,
+  RegisterPage,
+  SignInPage,
+} from "./lazy-pages";
 import { NotFoundPage } from "./NotFoundPage";
 import { OrganizationGuard, ONBOARDING_PATH } from "./OrganizationGuard";
 import { SignedInPlaceholder } from "./PlaceholderPages";

@@ -1,3 +1,6 @@
+// Hand-written rather than Tiptap's lowlight code-block extension, which highlights the whole block on every
+// change: measured here, typing in a 300-line block cost 4-10 times a plain paragraph; this plugin re-highlights
+// only the changed lines and decorates the visible ones, which keeps typing in long blocks as fast as in prose.
 import type { Node as ProseMirrorNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { AttrStep } from "@tiptap/pm/transform";
