@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/app_config.h"
-#include "app/big_stack_thread.h"
 #include "assets/asset_table.h"
 #include "bridge/command_router.h"
 #include "bridge/deep_links.h"
@@ -25,6 +24,7 @@
 #include "gtk/main_window.h"
 #include "gtk/page_bridge.h"
 #include "gtk/window_facts.h"
+#include "platform/big_stack_thread.h"
 #include "platform/runtime_folder.h"
 #include "platform/scheme_registration.h"
 #include "platform/single_instance.h"
@@ -120,8 +120,8 @@ int main(int argc, char** argv) {
   // The configuration is built on a thread of its own with a large stack; this
   // thread waits for it and then runs the user interface.
   std::optional<Result<app::AppConfig>> built;
-  if (!app::runOnThreadWithStack(app::kConfigThreadStackSize,
-                                 [&built] { built = app::buildAppConfig(assets::embeddedAssetTable()); })) {
+  if (!platform::runOnThreadWithStack(platform::kConfigThreadStackSize,
+                                      [&built] { built = app::buildAppConfig(assets::embeddedAssetTable()); })) {
     fatal("unable to create thread with 8MiB stack");
   }
   if (!built || !*built) {

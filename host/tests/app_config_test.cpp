@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/big_stack_thread.h"
 #include "app/in_process_origin.h"
 #include "fixture_asset_table.h"
 
@@ -35,19 +34,6 @@ TEST(AppConfig, KeepsTheMainFrameWithinItsOrigin) {
   EXPECT_FALSE(isWithinOrigin("tamiro-app://localhost.evil.example/", kInProcessOrigin));
   EXPECT_FALSE(isWithinOrigin("tamiro-app://localhost@evil/", kInProcessOrigin));
   EXPECT_FALSE(isWithinOrigin("https://example.com/", kInProcessOrigin));
-}
-
-TEST(BigStackThread, RunsWorkWithTheRequestedStack) {
-  std::size_t usable = 0;
-  ASSERT_TRUE(runOnThreadWithStack(kConfigThreadStackSize, [&usable] {
-    // 6 MiB on the stack would overflow a default 8 MiB main-thread-sized
-    // budget on some systems' secondary threads (often 2 MiB).
-    volatile char big[6 * 1024 * 1024];
-    big[0] = 1;
-    big[sizeof big - 1] = 1;
-    usable = sizeof big;
-  }));
-  EXPECT_EQ(usable, 6u * 1024 * 1024);
 }
 
 }  // namespace

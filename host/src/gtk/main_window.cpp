@@ -1,10 +1,10 @@
 #include "gtk/main_window.h"
 
-#include "app/private_folder.h"
 #include "gtk/asset_scheme.h"
 #include "gtk/navigation_guard.h"
 #include "gtk/outside_drops.h"
 #include "gtk/window_icon.h"
+#include "platform/private_folder.h"
 
 namespace tamiro::gtk {
 namespace {
@@ -35,7 +35,7 @@ Result<WebKitWebContext*> createWebContext(const app::AppConfig& config) {
   const std::string dataFolder = std::string(g_get_user_data_dir()) + "/" + config.identifier;
   const std::string cacheFolder = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
   for (const auto& folder : {dataFolder, cacheFolder}) {
-    if (auto made = app::ensurePrivateFolder(folder); !made) return fail(made.error());
+    if (auto made = platform::ensurePrivateFolder(folder); !made) return fail(made.error());
   }
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
       "base-data-directory", dataFolder.c_str(), "base-cache-directory", cacheFolder.c_str(), nullptr);

@@ -1,8 +1,8 @@
-#include "app/big_stack_thread.h"
+#include "platform/big_stack_thread.h"
 
 #include <pthread.h>
 
-namespace tamiro::app {
+namespace tamiro::platform {
 namespace {
 
 void* runWork(void* argument) {
@@ -24,4 +24,4 @@ bool runOnThreadWithStack(std::size_t stackSize, const std::function<void()>& wo
   return true;
 }
 
-}  // namespace tamiro::app
+}  // namespace tamiro::platform

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace tamiro::app {
+namespace tamiro::platform {
 
 inline constexpr std::size_t kConfigThreadStackSize = 8 * 1024 * 1024;
 
@@ -11,4 +11,4 @@ inline constexpr std::size_t kConfigThreadStackSize = 8 * 1024 * 1024;
 // it. Returns false when the thread cannot be created.
 bool runOnThreadWithStack(std::size_t stackSize, const std::function<void()>& work);
 
-}  // namespace tamiro::app
+}  // namespace tamiro::platform

@@ -1,4 +1,4 @@
-#include "app/private_folder.h"
+#include "platform/private_folder.h"
 
 #include <glib.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace tamiro::app {
+namespace tamiro::platform {
 
 Result<void> ensurePrivateFolder(const std::string& path) {
   if (g_mkdir_with_parents(path.c_str(), 0700) != 0) {
@@ -23,4 +23,4 @@ Result<void> ensurePrivateFolder(const std::string& path) {
   return {};
 }
 
-}  // namespace tamiro::app
+}  // namespace tamiro::platform
