@@ -1,19 +1,67 @@
 #include "options.h"
 
-#include <algorithm>
+#include <CLI/CLI.hpp>
 #include <cstdlib>
-#include <charconv>
+#include <map>
 
 namespace tamiro {
 namespace {
 
-std::optional<int> parse_int(const std::string& text, int min, int max) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc{} || end != text.data() + text.size() || value < min || value > max) {
-    return std::nullopt;
-  }
-  return value;
+const std::map<std::string, CaptchaMode> kCaptchaModes = {{"off", CaptchaMode::Off}, {"local", CaptchaMode::Local}};
+const std::map<std::string, PasswordCost> kPasswordCosts = {
+    {"interactive", PasswordCost::Interactive}, {"moderate", PasswordCost::Moderate}, {"min", PasswordCost::Minimum}};
+
+// The words a command line may give for a setting, as CLI11 checks them.
+template <typename Setting>
+std::vector<std::string> words_of(const std::map<std::string, Setting>& words) {
+  std::vector<std::string> names;
+  for (const auto& [name, setting] : words) names.push_back(name);
+  return names;
+}
+
+constexpr const char* kAbout = "Reference implementation of the Tamiro service.";
+
+// Values whose meaning is a word are read as text and mapped once parsing has succeeded.
+struct Words {
+  std::string captcha = "local";
+  std::string password_cost = "interactive";
+};
+
+void describe(CLI::App& app, Options& o, Words& words) {
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // a repeated option: the last wins
+  app.add_option("--bind", o.bind, "address to listen on (default 127.0.0.1)")->type_name("ADDRESS");
+  app.add_option("--port", o.port, "port to listen on; 0 picks a free one, named on the first line of output "
+                                   "(default 5080)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 65535).description(""));
+  app.add_option("--data", o.data_dir, "data folder: database and outbox (default $XDG_DATA_HOME/tamiro-service "
+                                       "or ~/.local/share/tamiro-service)")
+      ->type_name("DIR");
+  app.add_option("--public-url", o.public_url, "the service's own address, used in links it hands out "
+                                               "(default http://BIND:PORT)")
+      ->type_name("URL");
+  app.add_option("--allow-origin", o.allowed_origins, "origin allowed to call the service from a web page; repeat "
+                                                      "for several (default tamiro-app://localhost, "
+                                                      "http://127.0.0.1:5173 and http://localhost:5173)")
+      ->type_name("ORIGIN")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->expected(1)
+      ->allow_extra_args(false);
+  app.add_option("--captcha", words.captcha, "local: the four guarded requests need a token of the local captcha "
+                                             "stand-in; off: tokens are ignored (default local)")
+      ->type_name("off|local")
+      ->check(CLI::IsMember(words_of(kCaptchaModes)).description(""));
+  app.add_flag("--dev", o.dev, "enable GET /dev/outbox, which lists the sent e-mails");
+  app.add_option("--token-lifetime-days", o.token_lifetime_days, "lifetime of access tokens in days (default 30)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 3650).description(""));
+  app.add_option("--password-cost", words.password_cost, "Argon2id cost of password hashes (default interactive); "
+                                                         "min is for automated tests only")
+      ->type_name("interactive|moderate|min")
+      ->check(CLI::IsMember(words_of(kPasswordCosts)).description(""));
+  app.add_option("--threads", o.threads, "request worker threads (default 64)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1024).description(""));
 }
 
 }  // namespace
@@ -33,97 +81,33 @@ std::string default_data_dir() {
 }
 
 std::string usage_text() {
-  return R"(Usage: tamiro-service [options]
-
-Reference implementation of the Tamiro service.
-
-Options:
-  --bind ADDRESS         address to listen on (default 127.0.0.1)
-  --port N               port to listen on, 0 picks a free one (default 5080)
-  --data DIR             data folder: database and outbox
-                         (default $XDG_DATA_HOME/tamiro-service or
-                         ~/.local/share/tamiro-service)
-  --public-url URL       the service's own address, used in links it hands out
-                         (default http://BIND:PORT)
-  --allow-origin ORIGIN  origin allowed to call the service from a web page;
-                         repeat for several (default tamiro-app://localhost,
-                         http://127.0.0.1:5173 and http://localhost:5173)
-  --captcha off|local    local: the four guarded requests need a token of the
-                         local captcha stand-in; off: tokens are ignored
-                         (default local)
-  --dev                  enable GET /dev/outbox, which lists the sent e-mails
-  --token-lifetime-days N  lifetime of access tokens in days (default 30)
-  --password-cost interactive|moderate|min
-                         Argon2id cost of password hashes (default
-                         interactive); min is for automated tests only
-  --threads N            request worker threads (default 64)
-  --help                 show this text
-)";
+  CLI::App app(kAbout, "tamiro-service");
+  Options unused;
+  Words words;
+  describe(app, unused, words);
+  return app.help();
 }
 
 ParsedOptions parse_options(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   Options& o = parsed.options;
-  bool origins_given = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& name = args[i];
-    if (name == "--help" || name == "-h") {
-      parsed.show_help = true;
-      continue;
-    }
-    if (name == "--dev") {
-      o.dev = true;
-      continue;
-    }
-    static const std::vector<std::string> kValued = {"--bind", "--port", "--data", "--public-url",
-                                                     "--allow-origin", "--captcha", "--token-lifetime-days",
-                                                     "--password-cost", "--threads"};
-    if (std::find(kValued.begin(), kValued.end(), name) == kValued.end()) {
-      parsed.error = name.rfind("--", 0) == 0 ? "unknown option: " + name : "unexpected argument: " + name;
-      return parsed;
-    }
-    if (i + 1 >= args.size()) {
-      parsed.error = "option " + name + " needs a value";
-      return parsed;
-    }
-    const std::string& value = args[++i];
-    if (name == "--bind") {
-      o.bind = value;
-    } else if (name == "--port") {
-      auto port = parse_int(value, 0, 65535);
-      if (!port) return parsed.error = "--port needs a number from 0 to 65535", parsed;
-      o.port = *port;
-    } else if (name == "--data") {
-      o.data_dir = value;
-    } else if (name == "--public-url") {
-      o.public_url = value;
-      while (!o.public_url.empty() && o.public_url.back() == '/') o.public_url.pop_back();
-    } else if (name == "--allow-origin") {
-      origins_given = true;
-      o.allowed_origins.push_back(value);
-    } else if (name == "--captcha") {
-      if (value == "off") o.captcha = CaptchaMode::Off;
-      else if (value == "local") o.captcha = CaptchaMode::Local;
-      else return parsed.error = "--captcha must be off or local", parsed;
-    } else if (name == "--token-lifetime-days") {
-      auto days = parse_int(value, 1, 3650);
-      if (!days) return parsed.error = "--token-lifetime-days needs a number from 1 to 3650", parsed;
-      o.token_lifetime_days = *days;
-    } else if (name == "--password-cost") {
-      if (value == "interactive") o.password_cost = PasswordCost::Interactive;
-      else if (value == "moderate") o.password_cost = PasswordCost::Moderate;
-      else if (value == "min") o.password_cost = PasswordCost::Minimum;
-      else return parsed.error = "--password-cost must be interactive, moderate or min", parsed;
-    } else if (name == "--threads") {
-      auto threads = parse_int(value, 1, 1024);
-      if (!threads) return parsed.error = "--threads needs a number from 1 to 1024", parsed;
-      o.threads = *threads;
-    } else {
-      parsed.error = "unknown option: " + name;
-      return parsed;
-    }
+  CLI::App app(kAbout, "tamiro-service");
+  Words words;
+  describe(app, o, words);
+  std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 consumes from the back
+  try {
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    parsed.show_help = true;
+    return parsed;
+  } catch (const CLI::ParseError& error) {
+    parsed.error = error.what();
+    return parsed;
   }
-  if (!origins_given) o.allowed_origins = default_allowed_origins();
+  o.captcha = kCaptchaModes.at(words.captcha);
+  o.password_cost = kPasswordCosts.at(words.password_cost);
+  while (!o.public_url.empty() && o.public_url.back() == '/') o.public_url.pop_back();
+  if (o.allowed_origins.empty()) o.allowed_origins = default_allowed_origins();
   if (o.data_dir.empty()) o.data_dir = default_data_dir();
   return parsed;
 }

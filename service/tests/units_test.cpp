@@ -122,11 +122,30 @@ TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
   EXPECT_EQ(defaults.options.password_cost, PasswordCost::Interactive);
   EXPECT_EQ(effective_public_url(defaults.options, 5080), "http://127.0.0.1:5080");
 
-  for (const auto& bad : std::vector<std::vector<std::string>>{
-           {"--port", "70000"}, {"--port"}, {"--captcha", "maybe"}, {"--bogus"}, {"stray"}, {"--threads", "0"}}) {
-    EXPECT_FALSE(parse_options(bad).error.empty()) << bad[0];
+  EXPECT_EQ(parse_options({"--port", "1", "--port", "2"}).options.port, 2);  // the last one wins
+
+  struct Bad {
+    std::vector<std::string> args;
+    std::string named;  // what the error must name
+  };
+  const std::vector<Bad> bad = {
+      {{"--port", "70000"}, "--port"},         {{"--port"}, "--port"},
+      {{"--port", "abc"}, "--port"},           {{"--captcha", "maybe"}, "--captcha"},
+      {{"--password-cost", "max"}, "max"},     {{"--threads", "0"}, "--threads"},
+      {{"--token-lifetime-days", "0"}, "--token-lifetime-days"},
+      {{"--bogus"}, "--bogus"},                {{"stray"}, "stray"},
+      {{"--allow-origin", "a", "b"}, "b"},
+  };
+  for (const auto& [args, named] : bad) {
+    const auto error = parse_options(args).error;
+    EXPECT_NE(error.find(named), std::string::npos) << args[0] << ": " << error;
   }
   EXPECT_TRUE(parse_options({"--help"}).show_help);
+  EXPECT_TRUE(parse_options({"-h"}).show_help);
+  for (const char* option : {"--bind", "--port", "--data", "--public-url", "--allow-origin", "--captcha", "--dev",
+                             "--token-lifetime-days", "--password-cost", "--threads", "--help"}) {
+    EXPECT_NE(usage_text().find(option), std::string::npos) << option;
+  }
 }
 
 }  // namespace
