@@ -10,7 +10,7 @@ import {
   OnboardingPage,
   RegisterPage,
   SignInPage,
-} from "./lazy-pages";
+} from "./LazyPages";
 import { NotFoundPage } from "./NotFoundPage";
 import { OrganizationGuard, ONBOARDING_PATH } from "./OrganizationGuard";
 import { SignedInPlaceholder } from "./PlaceholderPages";
