@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <string_view>
 
+#include "bridge/command_grant.h"
 #include "bridge/command_router.h"
 #include "bridge/instance_message.h"
 #include "bridge/page_request.h"
@@ -93,19 +96,66 @@ class CommandRouterTest : public ::testing::Test {
   }
 };
 
+TEST(CommandRoutes, RoutesOnlyGrantedCommandsEachOnce) {
+  std::set<std::string_view> routed;
+  for (const auto& route : routedCommands()) {
+    EXPECT_TRUE(isGranted(route.command)) << route.command;
+    EXPECT_NE(route.handler, nullptr) << route.command;
+    EXPECT_TRUE(routed.insert(route.command).second) << route.command << " is routed twice";
+  }
+  EXPECT_EQ(routed.size(), 27u);
+}
+
 TEST_F(CommandRouterTest, RefusesCommandsOutsideTheGrantNamingThem) {
-  for (const char* command : {"plugin:shell|execute", "plugin:deep-link|register", "plugin:fs|read"}) {
+  const std::string refused[] = {"plugin:shell|execute",
+                                 "plugin:deep-link|register",
+                                 "plugin:fs|read",
+                                 "",
+                                 "plugin:shell|open ",
+                                 "PLUGIN:APP|NAME",
+                                 "shell|open",
+                                 "plugin:window|set_title",
+                                 std::string("plugin:app|name\0x", 17)};
+  for (const auto& command : refused) {
     const auto answer = call(command, {{"program", "sh"}});
-    ASSERT_FALSE(answer);
-    EXPECT_NE(answer.error().find(command), std::string::npos) << answer.error();
+    ASSERT_FALSE(answer) << command;
+    EXPECT_EQ(answer.error(), "command " + command + " is not allowed: it is not granted to the main window");
   }
   EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(CommandRouterTest, AnswersGrantedCommandsItDoesNotOfferAsNotAvailable) {
-  const auto answer = call("plugin:tray|new");
-  ASSERT_FALSE(answer);
-  EXPECT_NE(answer.error().find("not available"), std::string::npos);
+  std::set<std::string_view> routed;
+  for (const auto& route : routedCommands()) routed.insert(route.command);
+  std::size_t unrouted = 0;
+  for (const auto command : mainWindowGrant()) {
+    if (routed.contains(command)) continue;
+    ++unrouted;
+    for (const json& args : {json::object(), json{{"label", "main"}}, json{{"label", "other"}}}) {
+      const auto answer = call(std::string(command), args);
+      ASSERT_FALSE(answer) << command;
+      EXPECT_EQ(answer.error(), std::string(command) + " is not available in this program");
+    }
+  }
+  EXPECT_EQ(unrouted, mainWindowGrant().size() - routed.size());
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_EQ(events.size(), 0u);
+}
+
+TEST_F(CommandRouterTest, AnswersWindowQueriesOnlyForThisWindow) {
+  for (const auto& route : routedCommands()) {
+    if (!route.command.starts_with("plugin:window|")) continue;
+    const std::string command(route.command);
+    EXPECT_TRUE(call(command)) << command;
+    EXPECT_TRUE(call(command, {{"label", "main"}})) << command;
+    const auto elsewhere = call(command, {{"label", "other"}});
+    ASSERT_FALSE(elsewhere) << command;
+    EXPECT_EQ(elsewhere.error(), "there is no window labelled \"other\"");
+  }
+  EXPECT_EQ(*call("plugin:window|is_closable"), true);
+  EXPECT_EQ(*call("plugin:window|outer_position"), (json{{"x", 0}, {"y", 0}}));
+  EXPECT_EQ(*call("plugin:window|theme"), "light");
 }
 
 TEST_F(CommandRouterTest, ReadsDeepLinksAndAppFacts) {

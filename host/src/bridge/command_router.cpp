@@ -1,5 +1,6 @@
 #include "bridge/command_router.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "bridge/command_grant.h"
@@ -74,6 +75,7 @@ Result<json> unlisten(const PageRequest& request, HostServices& host) {
   return json(nullptr);
 }
 
+// Every listener of the event, or (emit_to) those whose target takes the named one.
 Result<json> emit(const PageRequest& request, HostServices& host, bool toTarget) {
   const auto event = stringField(request.args, "event");
   if (!event || !isEventName(*event)) return badArguments(request, "`event` must be an event name");
@@ -90,6 +92,18 @@ Result<json> emit(const PageRequest& request, HostServices& host, bool toTarget)
   return json(nullptr);
 }
 
+Result<json> emitToEveryone(const PageRequest& request, HostServices& host) { return emit(request, host, false); }
+Result<json> emitToTarget(const PageRequest& request, HostServices& host) { return emit(request, host, true); }
+
+Result<json> currentDeepLinks(const PageRequest&, HostServices& host) {
+  const auto links = host.deepLinks.current();
+  return links ? json(*links) : json(nullptr);
+}
+
+Result<json> appName(const PageRequest&, HostServices& host) { return json(host.productName); }
+Result<json> appVersion(const PageRequest&, HostServices& host) { return json(host.version); }
+Result<json> shellVersion(const PageRequest&, HostServices&) { return json(kShellVersion); }
+
 Result<json> openPath(const PageRequest& request, HostServices& host) {
   const auto path = stringField(request.args, "path");
   if (!path) return badArguments(request, "`path` must be a text");
@@ -104,51 +118,74 @@ Result<json> openPath(const PageRequest& request, HostServices& host) {
   return json(nullptr);
 }
 
-Result<json> windowQuery(const PageRequest& request, HostServices& host, const std::string& what) {
+// One fact about the window, read after checking that the call names this
+// window (or none).
+using WindowReader = json (*)(const WindowFacts& facts);
+
+template <WindowReader Read>
+Result<json> windowQuery(const PageRequest& request, HostServices& host) {
   const WindowFacts facts = host.windowFacts();
   if (const auto label = stringField(request.args, "label"); label && *label != facts.label) {
     return fail("there is no window labelled \"" + *label + "\"");
   }
-  if (what == "title") return json(facts.title);
-  if (what == "inner_size") return json{{"width", facts.innerWidth}, {"height", facts.innerHeight}};
-  if (what == "outer_size") return json{{"width", facts.outerWidth}, {"height", facts.outerHeight}};
-  if (what == "inner_position" || what == "outer_position") return json{{"x", facts.x}, {"y", facts.y}};
-  if (what == "scale_factor") return json(facts.scaleFactor);
-  if (what == "theme") return json(facts.theme);
-  if (what == "is_focused") return json(facts.focused);
-  if (what == "is_maximized") return json(facts.maximized);
-  if (what == "is_minimized") return json(facts.minimized);
-  if (what == "is_fullscreen") return json(facts.fullscreen);
-  if (what == "is_visible") return json(facts.visible);
-  if (what == "is_resizable") return json(facts.resizable);
-  if (what == "is_decorated") return json(facts.decorated);
-  if (what == "is_closable" || what == "is_maximizable" || what == "is_minimizable" || what == "is_enabled") {
-    return json(true);
-  }
-  return fail(request.command + " is not available in this program");
+  return Read(facts);
 }
 
+template <auto Field>
+json fact(const WindowFacts& facts) {
+  return json(facts.*Field);
+}
+json innerSize(const WindowFacts& facts) { return {{"width", facts.innerWidth}, {"height", facts.innerHeight}}; }
+json outerSize(const WindowFacts& facts) { return {{"width", facts.outerWidth}, {"height", facts.outerHeight}}; }
+json position(const WindowFacts& facts) { return {{"x", facts.x}, {"y", facts.y}}; }
+// The window can always be closed, maximized, minimized and used.
+json always(const WindowFacts&) { return json(true); }
+
+constexpr RoutedCommand kRoutes[] = {
+    {"plugin:app|name", appName},
+    {"plugin:app|version", appVersion},
+    {"plugin:app|shell_version", shellVersion},
+
+    {"plugin:event|emit", emitToEveryone},
+    {"plugin:event|emit_to", emitToTarget},
+    {"plugin:event|listen", listen},
+    {"plugin:event|unlisten", unlisten},
+
+    {"plugin:deep-link|get_current", currentDeepLinks},
+
+    {"plugin:shell|open", openPath},
+
+    {"plugin:window|title", windowQuery<fact<&WindowFacts::title>>},
+    {"plugin:window|inner_size", windowQuery<innerSize>},
+    {"plugin:window|outer_size", windowQuery<outerSize>},
+    {"plugin:window|inner_position", windowQuery<position>},
+    {"plugin:window|outer_position", windowQuery<position>},
+    {"plugin:window|scale_factor", windowQuery<fact<&WindowFacts::scaleFactor>>},
+    {"plugin:window|theme", windowQuery<fact<&WindowFacts::theme>>},
+    {"plugin:window|is_focused", windowQuery<fact<&WindowFacts::focused>>},
+    {"plugin:window|is_maximized", windowQuery<fact<&WindowFacts::maximized>>},
+    {"plugin:window|is_minimized", windowQuery<fact<&WindowFacts::minimized>>},
+    {"plugin:window|is_fullscreen", windowQuery<fact<&WindowFacts::fullscreen>>},
+    {"plugin:window|is_visible", windowQuery<fact<&WindowFacts::visible>>},
+    {"plugin:window|is_resizable", windowQuery<fact<&WindowFacts::resizable>>},
+    {"plugin:window|is_decorated", windowQuery<fact<&WindowFacts::decorated>>},
+    {"plugin:window|is_closable", windowQuery<always>},
+    {"plugin:window|is_maximizable", windowQuery<always>},
+    {"plugin:window|is_minimizable", windowQuery<always>},
+    {"plugin:window|is_enabled", windowQuery<always>},
+};
+
 }  // namespace
+
+std::span<const RoutedCommand> routedCommands() { return kRoutes; }
 
 Result<json> routeCommand(const PageRequest& request, HostServices& host) {
   if (!isGranted(request.command)) {
     return fail("command " + request.command + " is not allowed: it is not granted to the main window");
   }
-  const std::string& command = request.command;
-  if (command == "plugin:event|listen") return listen(request, host);
-  if (command == "plugin:event|unlisten") return unlisten(request, host);
-  if (command == "plugin:event|emit") return emit(request, host, false);
-  if (command == "plugin:event|emit_to") return emit(request, host, true);
-  if (command == "plugin:deep-link|get_current") {
-    const auto links = host.deepLinks.current();
-    return links ? json(*links) : json(nullptr);
-  }
-  if (command == "plugin:shell|open") return openPath(request, host);
-  if (command == "plugin:app|name") return json(host.productName);
-  if (command == "plugin:app|version") return json(host.version);
-  if (command == "plugin:app|shell_version") return json(kShellVersion);
-  if (command.starts_with("plugin:window|")) return windowQuery(request, host, command.substr(14));
-  return fail(command + " is not available in this program");
+  const auto* route = std::ranges::find(kRoutes, std::string_view(request.command), &RoutedCommand::command);
+  if (route == std::ranges::end(kRoutes)) return fail(request.command + " is not available in this program");
+  return route->handler(request, host);
 }
 
 }  // namespace tamiro::bridge

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridge/deep_links.h"
@@ -38,8 +40,21 @@ struct HostServices {
       deliver;
 };
 
-// Runs one page call: refuses commands outside the grant, checks the
-// arguments' shape, and answers with the command's JSON result.
+// Answers one page call: checks the arguments' shape and returns the JSON result.
+using CommandHandler = Result<nlohmann::json> (*)(const PageRequest& request, HostServices& host);
+
+struct RoutedCommand {
+  std::string_view command;
+  CommandHandler handler;
+};
+
+// The commands this program answers, each with its handler; every one is
+// granted to the main window.
+std::span<const RoutedCommand> routedCommands();
+
+// Runs one page call: refuses commands outside the grant, answers granted
+// commands without a handler as not available, and hands the rest to their
+// handler.
 Result<nlohmann::json> routeCommand(const PageRequest& request, HostServices& host);
 
 }  // namespace tamiro::bridge
