@@ -17,9 +17,9 @@ TEST(AppConfig, ChecksTheIdentifier) {
 }
 
 TEST(AppConfig, NeedsAStartPage) {
-  testing::FixtureAssetTable without{{{"/a.js", "x"}}};
+  testing::FixtureAssetTable without{{{"/a.js", "text/javascript", "x"}}};
   EXPECT_FALSE(buildAppConfig(without.entries()));
-  testing::FixtureAssetTable with{{{"/index.html", "<p>"}}};
+  testing::FixtureAssetTable with{{{"/index.html", "text/html", "<p>"}}};
   const auto config = buildAppConfig(with.entries());
   ASSERT_TRUE(config) << config.error();
   EXPECT_EQ(config->window.title, "Tamiro");

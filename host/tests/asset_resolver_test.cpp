@@ -14,15 +14,15 @@ const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "rest-of-png";
 class AssetResolverTest : public ::testing::Test {
  protected:
   testing::FixtureAssetTable table{{
-      {"/index.html", "<!doctype html><div id=root></div>"},
-      {"/assets/index-abc.js", "console.log('main')"},
-      {"/assets/index-abc.css", "body{}"},
-      {"/Icon.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>"},
-      {"/Icon.png", kPng},
-      {"/docs.html", "<p>docs</p>"},
-      {"/guide/index.html", "<p>guide</p>"},
-      {"/with space.txt", "spaced"},
-      {"/renamed.txt", kPng},
+      {"/index.html", "text/html", "<!doctype html><div id=root></div>"},
+      {"/assets/index-abc.js", "text/javascript", "console.log('main')"},
+      {"/assets/index-abc.css", "text/css", "body{}"},
+      {"/Icon.svg", "image/svg+xml", "<svg xmlns='http://www.w3.org/2000/svg'/>"},
+      {"/Icon.png", "image/png", kPng},
+      {"/docs.html", "text/html", "<p>docs</p>"},
+      {"/guide/index.html", "text/html", "<p>guide</p>"},
+      {"/with space.txt", "text/plain", "spaced"},
+      {"/renamed.txt", "image/png", kPng},  // the packer found a PNG signature
   }};
 
   AssetAnswer resolve(std::string_view path) { return resolveAsset(table.entries(), path); }
@@ -46,11 +46,12 @@ TEST_F(AssetResolverTest, ResolvesPathsToEntriesAndTypes) {
       {"/assets/index-abc.css", "/assets/index-abc.css", "text/css"},
       {"/Icon.svg", "/Icon.svg", "image/svg+xml"},
       {"/Icon.png", "/Icon.png", "image/png"},
-      {"/renamed.txt", "/renamed.txt", "image/png"},  // the bytes' signature wins
+      {"/renamed.txt", "/renamed.txt", "image/png"},  // the stored type, not the extension
       {"/docs", "/docs.html", "text/html"},
       {"/guide/", "/guide/index.html", "text/html"},
       {"/with%20space.txt", "/with space.txt", "text/plain"},
-      {"/missing/report.pdf", "/index.html", "text/html"},
+      {"/missing/report.pdf", "/index.html", "text/html"},  // the type of the entry that answered
+      {"/missing/Icon.png", "/index.html", "text/html"},
   };
   for (const auto& c : cases) {
     const auto answer = resolve(c.path);
@@ -90,7 +91,7 @@ TEST_F(AssetResolverTest, HostilePathsGiveTheStartPageOrARealEntry) {
 
 TEST(AssetResolverFailures, ReportsACorruptEntryAs500) {
   const std::uint8_t garbage[] = {0xff, 0xff, 0xff, 0xff};
-  const AssetEntry corrupt[] = {{"/index.html", garbage, 40, {}}};
+  const AssetEntry corrupt[] = {{"/index.html", garbage, 40, "text/html"}};
   const auto answer = resolveAsset(corrupt, "/");
   EXPECT_EQ(answer.status, 500);
   EXPECT_EQ(answer.contentType, "text/plain");
@@ -98,12 +99,12 @@ TEST(AssetResolverFailures, ReportsACorruptEntryAs500) {
 }
 
 TEST(AssetResolverFailures, ReportsAMissingStartPageAs500) {
-  testing::FixtureAssetTable empty{{{"/a.js", "x"}}};
+  testing::FixtureAssetTable empty{{{"/a.js", "text/javascript", "x"}}};
   EXPECT_EQ(resolveAsset(empty.entries(), "/nowhere").status, 500);
 }
 
 TEST(AssetResolverFailures, RejectsAStreamLongerThanRecorded) {
-  testing::FixtureAssetTable table{{{"/index.html", "0123456789"}}};
+  testing::FixtureAssetTable table{{{"/index.html", "text/html", "0123456789"}}};
   AssetEntry shorter = table.entries()[0];
   shorter.size = 4;
   const AssetEntry entries[] = {shorter};

@@ -1,44 +1,38 @@
 // The packer's round trip: the table compiled into the program holds every
 // file of the web build, each decompressing to its exact bytes, with the
-// content hash of every script.
+// content type the packer's rule gives it.
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
 #include "assets/asset_resolver.h"
 #include "assets/asset_table.h"
 #include "assets/brotli_codec.h"
+#include "tools/content_type.h"
 
 namespace tamiro::assets {
 namespace {
 
 namespace fs = std::filesystem;
 
+// How the page needs the kinds of file a web build holds served.
+const std::map<std::string, std::string> kTypeByExtension{
+    {".html", "text/html"},   {".js", "text/javascript"}, {".css", "text/css"},
+    {".woff2", "font/woff2"}, {".svg", "image/svg+xml"},  {".png", "image/png"},
+};
+
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string sha256Source(const std::string& bytes) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, reinterpret_cast<const guchar*>(bytes.data()), static_cast<gssize>(bytes.size()));
-  guint8 digest[32];
-  gsize length = sizeof digest;
-  g_checksum_get_digest(checksum, digest, &length);
-  g_checksum_free(checksum);
-  gchar* base64 = g_base64_encode(digest, length);
-  std::string source = std::string("'sha256-") + base64 + "'";
-  g_free(base64);
-  return source;
-}
-
-TEST(EmbeddedAssetTable, HoldsEveryFileOfTheWebBuildWithItsBytesAndHashes) {
+TEST(EmbeddedAssetTable, HoldsEveryFileOfTheWebBuildWithItsBytesAndType) {
   const fs::path root = TAMIRO_WEB_DIR;
   ASSERT_TRUE(fs::exists(root / "index.html")) << root;
   std::set<std::string> onDisk;
@@ -48,19 +42,22 @@ TEST(EmbeddedAssetTable, HoldsEveryFileOfTheWebBuildWithItsBytesAndHashes) {
 
   const auto table = embeddedAssetTable();
   std::set<std::string> packed;
+  std::size_t typesChecked = 0;
   for (const auto& entry : table) {
     packed.insert(std::string(entry.key));
     const std::string original = readFile(root / fs::path(std::string(entry.key.substr(1))));
     const auto bytes = brotliDecompress(entry.compressed, entry.size);
     ASSERT_TRUE(bytes) << entry.key << ": " << bytes.error();
     EXPECT_EQ(std::string(bytes->begin(), bytes->end()), original) << entry.key;
-    if (entry.key.ends_with(".js")) {
-      EXPECT_EQ(entry.scriptHash, sha256Source(original)) << entry.key;
-    } else {
-      EXPECT_TRUE(entry.scriptHash.empty()) << entry.key;
+    EXPECT_EQ(entry.contentType, contentTypeFor(entry.key, *bytes)) << entry.key;
+    const auto expected = kTypeByExtension.find(fs::path(std::string(entry.key)).extension().string());
+    if (expected != kTypeByExtension.end()) {
+      EXPECT_EQ(entry.contentType, expected->second) << entry.key;
+      ++typesChecked;
     }
   }
   EXPECT_EQ(packed, onDisk);
+  EXPECT_GE(typesChecked, 3u);  // at least the start page, its script and its style sheet
   EXPECT_TRUE(std::ranges::is_sorted(table, {}, &AssetEntry::key));
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace tamiro::testing {
 
@@ -18,15 +19,13 @@ std::vector<std::uint8_t> brotliCompress(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-FixtureAssetTable::FixtureAssetTable(std::vector<std::pair<std::string, std::string>> files) {
-  std::ranges::sort(files);
-  keys_.reserve(files.size());
-  compressed_.reserve(files.size());
-  for (const auto& [key, content] : files) {
-    keys_.push_back(key);
+FixtureAssetTable::FixtureAssetTable(std::vector<FixtureFile> files) : files_(std::move(files)) {
+  std::ranges::sort(files_, {}, &FixtureFile::key);
+  compressed_.reserve(files_.size());
+  for (const auto& file : files_) {
     compressed_.push_back(
-        brotliCompress(std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size())));
-    entries_.push_back({keys_.back(), compressed_.back(), content.size(), {}});
+        brotliCompress(std::span(reinterpret_cast<const std::uint8_t*>(file.content.data()), file.content.size())));
+    entries_.push_back({file.key, compressed_.back(), file.content.size(), file.contentType});
   }
 }
 

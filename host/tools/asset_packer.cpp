@@ -1,12 +1,11 @@
 // Build tool: packs every file below the web client's output folder into a C++
 // source file, each Brotli-compressed at quality 11, keyed by its "/"-path and
-// with the content hash of every script in content-policy source form.
+// with the content type it is served with.
 //
 //   tamiro-asset-packer <web-dir> <output.cpp>
 //   tamiro-asset-packer --blob <symbol> <file> <output.cpp>   (one raw file)
 
 #include <brotli/encode.h>
-#include <glib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "tools/content_type.h"
+
 namespace fs = std::filesystem;
+using tamiro::assets::contentTypeFor;
 
 namespace {
 
@@ -38,24 +40,6 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& bytes) {
   }
   out.resize(size);
   return out;
-}
-
-std::string scriptHash(const std::vector<std::uint8_t>& bytes) {
-  GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
-  g_checksum_update(checksum, bytes.data(), static_cast<gssize>(bytes.size()));
-  std::uint8_t digest[32];
-  gsize length = sizeof digest;
-  g_checksum_get_digest(checksum, digest, &length);
-  g_checksum_free(checksum);
-  gchar* base64 = g_base64_encode(digest, length);
-  std::string hash = std::string("'sha256-") + base64 + "'";
-  g_free(base64);
-  return hash;
-}
-
-bool isScript(const fs::path& path) {
-  const auto extension = path.extension().string();
-  return extension == ".js" || extension == ".mjs";
 }
 
 void writeBytes(std::ostream& out, const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -120,7 +104,7 @@ std::string packFolder(const fs::path& root) {
     const std::string name = "kAsset" + std::to_string(i);
     writeBytes(out, name, packed);
     entries << "    {" << cppString(key) << ", {" << name << ", " << packed.size() << "}, " << bytes.size() << ", "
-            << cppString(isScript(file) ? scriptHash(bytes) : "") << "},\n";
+            << cppString(std::string(contentTypeFor(key, bytes))) << "},\n";
   }
   out << "\nconst AssetEntry kTable[] = {\n"
       << entries.str() << "};\n\n}  // namespace\n\n"

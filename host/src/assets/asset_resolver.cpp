@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "assets/brotli_codec.h"
-#include "assets/content_type.h"
 #include "assets/percent_decoding.h"
 
 namespace tamiro::assets {
@@ -51,7 +50,7 @@ AssetAnswer resolveAsset(std::span<const AssetEntry> table, std::string_view req
   answer.key = std::string(entry->key);
   // The type follows the entry that answered: an in-app address served the
   // start page is HTML whatever its last segment looks like.
-  answer.contentType = std::string(contentTypeFor(entry->key, *bytes));
+  answer.contentType = std::string(entry->contentType);
   answer.body = std::move(*bytes);
   return answer;
 }

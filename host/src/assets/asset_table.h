@@ -13,7 +13,7 @@ struct AssetEntry {
   std::string_view key;                      // "/"-path, e.g. "/assets/index-1a2b.js"
   std::span<const std::uint8_t> compressed;  // Brotli stream
   std::size_t size;                          // bytes after decompression
-  std::string_view scriptHash;               // "'sha256-…'" for scripts, empty otherwise
+  std::string_view contentType;              // decided by the packer, e.g. "text/javascript"
 };
 
 // The generated table of the web client, sorted by key.

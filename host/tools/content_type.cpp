@@ -1,4 +1,4 @@
-#include "assets/content_type.h"
+#include "tools/content_type.h"
 
 #include <algorithm>
 #include <array>
@@ -57,8 +57,8 @@ std::string lowerExtension(std::string_view path) {
 
 }  // namespace
 
-std::string_view contentTypeFor(std::string_view requestPath, std::span<const std::uint8_t> bytes) {
-  const std::string extension = lowerExtension(requestPath);
+std::string_view contentTypeFor(std::string_view path, std::span<const std::uint8_t> bytes) {
+  const std::string extension = lowerExtension(path);
   if (extension != "svg") {
     if (const auto sniffed = sniff(bytes); !sniffed.empty()) return sniffed;
   }
