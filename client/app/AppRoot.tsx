@@ -1,9 +1,9 @@
 import { BrowserRouter } from "react-router";
-import { Tooltip } from "radix-ui";
 import { AccessControlProvider } from "@/core/access-control-provider";
 import { AuthProvider } from "@/core/auth-provider";
 import { DataProvider } from "@/core/data-provider";
 import { DeepLinkListener } from "@/core/deep-links/DeepLinkListener";
+import { ErrorBoundary } from "@/core/errors/ErrorBoundary";
 import { FrameProvider } from "@/core/data/FrameProvider";
 import { DocumentTitle } from "@/core/navigation/DocumentTitle";
 import { NotificationAdapter } from "@/core/notifications/notification-adapter";
@@ -12,35 +12,38 @@ import { FrameOptions, ResourceTable } from "@/core/resources/resource-table";
 import { ResourcesProvider } from "@/core/resources/ResourcesProvider";
 import { AppRoutes } from "./routes/AppRoutes";
 import { ThemeProvider } from "@/core/theme/ThemeProvider";
+import { TooltipProvider } from "@/ui/Tooltip";
 import { useNoContextMenu } from "./use-no-context-menu";
 
 /**
- * The client, from the outside in: router, deep links, theme, tooltips, the
+ * The client, from the outside in: the last-resort error panel, router, deep links, theme, tooltips, the
  * CRUD frame with its providers, resources and routes, and the toasts beside it.
  * The router bindings are React Router's own hooks, used by the frame's pieces.
  */
 export function AppRoot() {
   useNoContextMenu();
   return (
-    <BrowserRouter>
-      <DeepLinkListener>
-        <ThemeProvider>
-          <Tooltip.Provider delayDuration={0}>
-            <FrameProvider
-              dataProvider={DataProvider}
-              authProvider={AuthProvider}
-              accessControlProvider={AccessControlProvider}
-              notificationProvider={NotificationAdapter}
-            >
-              <ResourcesProvider resources={ResourceTable} options={FrameOptions}>
-                <DocumentTitle />
-                <AppRoutes />
-              </ResourcesProvider>
-            </FrameProvider>
-          </Tooltip.Provider>
-          <Toaster />
-        </ThemeProvider>
-      </DeepLinkListener>
-    </BrowserRouter>
+    <ErrorBoundary>
+      <BrowserRouter>
+        <DeepLinkListener>
+          <ThemeProvider>
+            <TooltipProvider delayDuration={0}>
+              <FrameProvider
+                dataProvider={DataProvider}
+                authProvider={AuthProvider}
+                accessControlProvider={AccessControlProvider}
+                notificationProvider={NotificationAdapter}
+              >
+                <ResourcesProvider resources={ResourceTable} options={FrameOptions}>
+                  <DocumentTitle />
+                  <AppRoutes />
+                </ResourcesProvider>
+              </FrameProvider>
+            </TooltipProvider>
+            <Toaster />
+          </ThemeProvider>
+        </DeepLinkListener>
+      </BrowserRouter>
+    </ErrorBoundary>
   );
 }

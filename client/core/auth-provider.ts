@@ -49,6 +49,8 @@ export const AuthProvider: AuthProviderShape = {
         const { data } = await ApiClient.get(`${ServiceBaseUrl}/account/login/google`);
         const redirectUrl = bodyField(data, "redirectUrl");
         if (typeof redirectUrl !== "string") throw new Error("The service gave no sign-in address");
+        // Only a sign-in this window opened may hand a token back (see LoginCallbackPage).
+        SignInStore.markBrowserSignInStarted();
         await openUrl(redirectUrl);
       } else {
         const { data } = await ApiClient.post(`${ServiceBaseUrl}/account/login`, {

@@ -134,4 +134,14 @@ describe("account links against the reference service", () => {
     expect(stored.token).toBe(new URL(callback.replace("tamiro://", "http://x/")).searchParams.get("token"));
     await context.close();
   });
+
+  it("stores nothing from a login-callback link that this window did not start, and says so", async () => {
+    const { context, page } = await openClient(browser, "/login");
+    await page.getByRole("heading", { name: "Login" }).waitFor();
+    await page.evaluate(() => window.__handOver("tamiro://login-callback?token=forged.by.someone"));
+    expect(await toast(page, "Sign-in link refused")).toContain("not started from this window");
+    await waitForPath(page, "/login");
+    expect((await storedSignIn(page)).token).toBeNull();
+    await context.close();
+  });
 });

@@ -1,4 +1,4 @@
-import { Navigate, Outlet, Route, Routes } from "react-router";
+import { Navigate, Route, Routes } from "react-router";
 import { LoginCallbackPage } from "@/core/auth/LoginCallbackPage";
 import { SignedInLayout } from "@/app/layout/SignedInLayout";
 import { homeRoute } from "@/core/resources/resource-table";
@@ -12,6 +12,7 @@ import {
   SignInPage,
 } from "./LazyPages";
 import { NotFoundPage } from "./NotFoundPage";
+import { PageErrorBoundary } from "./PageErrorBoundary";
 import { OrganizationGuard, ONBOARDING_PATH } from "./OrganizationGuard";
 import { SignedInPlaceholder } from "./PlaceholderPages";
 import { SignInGuard } from "./SignInGuard";
@@ -19,7 +20,7 @@ import { SignInGuard } from "./SignInGuard";
 function SignedInFrame() {
   return (
     <SignedInLayout>
-      <Outlet />
+      <PageErrorBoundary />
     </SignedInLayout>
   );
 }
@@ -60,12 +61,14 @@ export function AppRoutes() {
         </Route>
       </Route>
       <Route element={<SignInGuard key="authenticated-outer" group="authenticated-outer" />}>
-        <Route path="/login" element={<SignInPage />} />
-        <Route path="/login-callback" element={<LoginCallbackPage />} />
-        <Route path="/register" element={<RegisterPage />} />
-        <Route path="/register/invite/:code" element={<InviteRegisterPage />} />
-        <Route path="/forgotten-password" element={<ForgottenPasswordPage />} />
-        <Route path="/change-password/:code" element={<ChangePasswordPage />} />
+        <Route element={<PageErrorBoundary />}>
+          <Route path="/login" element={<SignInPage />} />
+          <Route path="/login-callback" element={<LoginCallbackPage />} />
+          <Route path="/register" element={<RegisterPage />} />
+          <Route path="/register/invite/:code" element={<InviteRegisterPage />} />
+          <Route path="/forgotten-password" element={<ForgottenPasswordPage />} />
+          <Route path="/change-password/:code" element={<ChangePasswordPage />} />
+        </Route>
       </Route>
     </Routes>
   );

@@ -2,6 +2,7 @@ import { act, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceBaseUrl } from "@/core/settings";
 import { AppRoot } from "@/app/AppRoot";
+import { SignInStore } from "@/core/sign-in-store";
 import { fakeService } from "@/core/testing/fake-service";
 
 const ORGS = [
@@ -87,7 +88,8 @@ describe("routes and guards", () => {
     expect(localStorage.getItem("token")).toBe("good");
   });
 
-  it("signed out, stores the callback's token and goes on into the frame", async () => {
+  it("signed out, stores the token of a browser sign-in this window opened and goes on into the frame", async () => {
+    SignInStore.markBrowserSignInStarted();
     start("/login-callback?token=good", false);
     await screen.findByRole("heading", { name: "Projects" });
     expect(localStorage.getItem("token")).toBe("good");

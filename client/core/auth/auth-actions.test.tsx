@@ -4,6 +4,7 @@ import { MemoryRouter, Route, Routes, useLocation, useNavigationType } from "rea
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { AuthResult } from "@/core/auth-types";
 import { AuthProvider } from "@/core/auth-provider";
+import { SignInStore } from "@/core/sign-in-store";
 import { testFrame } from "@/core/testing/test-frame";
 import { LoginCallbackPage } from "./LoginCallbackPage";
 import { useForgotPassword } from "./use-forgot-password";
@@ -164,27 +165,54 @@ describe("the sign-in action's to parameter", () => {
 
 describe("LoginCallbackPage", () => {
   function open(path: string) {
-    const { wrapper: Wrapper } = setup(path);
-    return render(
+    const { wrapper: Wrapper, frame } = setup(path);
+    render(
       <Wrapper>
         <Routes>
           <Route path="/login-callback" element={<LoginCallbackPage />} />
           <Route path="/" element={<p>home</p>} />
+          <Route path="/login" element={<p>sign-in screen</p>} />
         </Routes>
       </Wrapper>,
     );
+    return frame;
   }
 
   it.each([
     ["/login-callback?token=abc.def", "abc.def"],
     ["/login-callback?token", ""],
     ["/login-callback?token=a%20b&x=1", "a b"],
-    ["/login-callback", null],
-  ])("at %s stores %j and goes to / as a new entry", async (path, stored) => {
+  ])("after a browser sign-in from this window, at %s stores %j and goes to / as a new entry", async (path, stored) => {
+    SignInStore.markBrowserSignInStarted();
     open(path);
     await screen.findByText("home");
     expect(localStorage.getItem("token")).toBe(stored);
     expect(where).toEqual({ path: "/", type: "PUSH" });
+    expect(localStorage.getItem("google-sign-in-started")).toBeNull();
+  });
+
+  const minutes = (count: number) => Date.now() - count * 60_000;
+  it.each([
+    ["no browser sign-in was started here", null],
+    ["the sign-in was started 11 minutes ago", minutes(11)],
+    ["the mark lies in the future", minutes(-5)],
+    ["the mark is not a time", "soon"],
+  ])("refuses a token when %s: stores nothing, says so and goes to /login", async (_, mark) => {
+    if (mark !== null) localStorage.setItem("google-sign-in-started", String(mark));
+    const frame = open("/login-callback?token=forged");
+    await screen.findByText("sign-in screen");
+    expect(localStorage.getItem("token")).toBeNull();
+    expect(frame.open).toHaveBeenCalledWith(
+      expect.objectContaining({ type: "error", message: "Sign-in link refused" }),
+    );
+  });
+
+  it("uses a mark once: a second link with a token is refused", async () => {
+    SignInStore.markBrowserSignInStarted();
+    expect(SignInStore.takeBrowserSignInMark()).toBe(true);
+    open("/login-callback?token=second");
+    await screen.findByText("sign-in screen");
+    expect(localStorage.getItem("token")).toBeNull();
   });
 
   it("keeps a token already stored when the address brings none", async () => {
@@ -192,5 +220,22 @@ describe("LoginCallbackPage", () => {
     open("/login-callback");
     await screen.findByText("home");
     expect(localStorage.getItem("token")).toBe("kept");
+  });
+});
+
+describe("a change of token", () => {
+  it("drops the previous user's identity, records and permissions before anything renders again", () => {
+    const { frame, wrapper } = setup();
+    render(<p>mounted</p>, { wrapper });
+    const cache = frame.queryClient;
+    cache.setQueryData(["auth", "identity"], { firstName: "Previous" });
+    cache.setQueryData(["data", "tenant", "list", {}], { data: [{ id: 1 }] });
+    cache.setQueryData(["access", "tenant", "edit", {}], { can: true });
+    cache.setQueryData(["auth", "check"], { authenticated: false });
+    SignInStore.setToken("someone-else");
+    expect(cache.getQueryData(["auth", "identity"])).toBeUndefined();
+    expect(cache.getQueryData(["data", "tenant", "list", {}])).toBeUndefined();
+    expect(cache.getQueryData(["access", "tenant", "edit", {}])).toBeUndefined();
+    expect(cache.getQueryState(["auth", "check"])?.isInvalidated).toBe(true);
   });
 });

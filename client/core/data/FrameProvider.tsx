@@ -1,9 +1,11 @@
-import { createContext, useContext, useState, type ReactNode } from "react";
+import { createContext, useContext, useEffect, useState, type ReactNode } from "react";
 import { QueryClientProvider, type QueryClient } from "@tanstack/react-query";
 import type { AccessControlProviderShape } from "@/core/access-control-provider";
 import type { AuthProviderShape } from "@/core/auth-types";
 import type { DataProviderShape } from "@/core/data-provider-types";
+import { authKeys } from "@/core/auth/auth-keys";
 import type { NotificationProvider } from "@/core/notifications/notification-adapter";
+import { SignInStore } from "@/core/sign-in-store";
 import { createFrameQueryClient } from "./query-client";
 
 export interface FrameProviders {
@@ -23,11 +25,23 @@ export function FrameProvider({
 }: FrameProviders & { queryClient?: QueryClient; children: ReactNode }) {
   const [client] = useState(() => queryClient ?? createFrameQueryClient());
   const [value] = useState<FrameProviders>(() => providers);
+  useEffect(() => SignInStore.onTokenChange(() => forgetPreviousUser(client)), [client]);
   return (
     <QueryClientProvider client={client}>
       <FrameContext.Provider value={value}>{children}</FrameContext.Provider>
     </QueryClientProvider>
   );
+}
+
+/**
+ * Drops what was read under another sign-in, at the moment the token changes and so before the
+ * next screen renders: no name, organization or permission of the previous user can show.
+ */
+function forgetPreviousUser(client: QueryClient) {
+  client.removeQueries({ queryKey: authKeys.identity });
+  client.removeQueries({ queryKey: ["data"] });
+  client.removeQueries({ queryKey: ["access"] });
+  void client.invalidateQueries({ queryKey: authKeys.check });
 }
 
 export function useFrame(): FrameProviders {

@@ -82,6 +82,20 @@ describe("DeepLinkListener", () => {
     await waitFor(() => expect(entries.size).toBe(before + 2));
   });
 
+  it("keeps the screen, and logs, when a handed-over link is no in-app address", async () => {
+    const warnings = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const host = fakeHost(null);
+    renderApp();
+    await waitFor(() => expect(host.listeners).toHaveLength(1));
+    await act(async () => host.handOver("tamiro://projects/3"));
+    await waitFor(() => expect(screen.getByTestId("where")).toHaveTextContent("/projects/3"));
+    for (const link of ["tamiro://http://[", "tamiro://javascript:alert(1)", `tamiro://${"x".repeat(1 << 20)}`]) {
+      await act(async () => host.handOver(link));
+    }
+    expect(warnings).toHaveBeenCalledTimes(3);
+    expect(screen.getByTestId("where")).toHaveTextContent("/projects/3");
+  });
+
   it("lets the client work on without a host", async () => {
     const errors = vi.spyOn(console, "error").mockImplementation(() => {});
     renderApp();

@@ -63,7 +63,9 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
     const first = links[0];
     if (first === undefined) return;
     const target = deepLinkTarget(first);
-    if (target !== null) navigateRef.current(target);
+    // The link itself may carry a token: only its length goes to the log.
+    if (target === null) console.warn(`Ignored a deep link that is no in-app address (${first.length} characters)`);
+    else navigateRef.current(target);
   }, [links]);
 
   useEffect(() => {

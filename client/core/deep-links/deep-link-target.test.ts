@@ -21,4 +21,28 @@ describe("deepLinkTarget", () => {
       expect(deepLinkTarget(link)).toBeNull();
     },
   );
+
+  // Any program can send these: none may throw or lead outside the client's own addresses.
+  it.each([
+    ["bad URL syntax", "tamiro://http://["],
+    ["another scheme", "tamiro://javascript:alert(1)"],
+    ["another host", "tamiro://https://evil.example/projects/7"],
+    ["a host through a double slash", "tamiro:////evil.example/projects"],
+    ["a bad port", "tamiro://http://in-app:99999/x"],
+    ["a NUL", "tamiro://projects/7\u0000"],
+    ["a line break", "tamiro://projects/7\nx"],
+    ["an escape character", "tamiro://projects\u001b[2J"],
+    ["a megabyte", `tamiro://projects/${"7".repeat(1024 * 1024)}`],
+  ])("ignores a link with %s", (_, link) => {
+    expect(() => deepLinkTarget(link)).not.toThrow();
+    expect(deepLinkTarget(link)).toBeNull();
+  });
+
+  it.each([
+    ["tamiro://tamiro://tamiro://projects/7", "/"],
+    ["tamiro://projects/javascript:alert(1)", "/projects/javascript:alert(1)"],
+    ["tamiro://projects/%00%2e%2e", "/projects/%00%2e%2e"],
+  ])("keeps the odd but in-app %s within the client", (link, target) => {
+    expect(deepLinkTarget(link)).toBe(target);
+  });
 });

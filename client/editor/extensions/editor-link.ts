@@ -1,14 +1,5 @@
-import { Link, isAllowedUri } from "@tiptap/extension-link";
-
-/** True when an address must never become a link, whatever its letter case. */
-export function isForbiddenHref(href: string): boolean {
-  return /javascript:/i.test(href.replace(/[\s\p{Cc}]/gu, ""));
-}
-
-/** Addresses a link may carry: what reading a description back accepts as a link. */
-export function isLinkableHref(href: string): boolean {
-  return !isForbiddenHref(href) && !!isAllowedUri(href);
-}
+import { Link } from "@tiptap/extension-link";
+import { isDangerousHref } from "../link/dangerous-href";
 
 /**
  * Links written as `a.link`: `target` only when the link was made with the link form, none when
@@ -25,27 +16,18 @@ export const EditorLink = Link.extend({
       {
         tag: 'a[href]:not([data-type="button"])',
         getAttrs: (dom) => {
+          // Links of every scheme are kept as they were stored, except the dangerous ones.
           const href = (dom as HTMLElement).getAttribute("href");
-          if (
-            !href ||
-            !this.options.isAllowedUri(href, {
-              defaultValidate: (url) => !!isAllowedUri(url, this.options.protocols),
-              protocols: this.options.protocols,
-              defaultProtocol: this.options.defaultProtocol,
-            })
-          ) {
-            return false;
-          }
-          return null;
+          return !href || isDangerousHref(href) ? false : null;
         },
       },
     ];
   },
 
-  // Exactly class, href and (when set) target, in that order; a forbidden address is never written.
+  // Exactly class, href and (when set) target, in that order; a dangerous address is never written.
   renderHTML({ HTMLAttributes }) {
     const href =
-      typeof HTMLAttributes.href === "string" && isLinkableHref(HTMLAttributes.href) ? HTMLAttributes.href : "";
+      typeof HTMLAttributes.href === "string" && !isDangerousHref(HTMLAttributes.href) ? HTMLAttributes.href : "";
     const target = HTMLAttributes.target as string | null | undefined;
     return ["a", target == null ? { class: "link", href } : { class: "link", href, target }, 0];
   },
@@ -56,5 +38,7 @@ export const EditorLink = Link.extend({
   linkOnPaste: true,
   defaultProtocol: "http",
   HTMLAttributes: { class: "link", target: null, rel: null },
-  isAllowedUri: (url, ctx) => !isForbiddenHref(url) && ctx.defaultValidate(url),
+  // Any scheme but the dangerous ones; typed and pasted text is still recognised as an address by the
+  // library's own finder before this is asked.
+  isAllowedUri: (url) => !isDangerousHref(url),
 });

@@ -15,7 +15,7 @@ describe("link form", () => {
     ["example.com", "Enter a valid absolute URL, such as https://example.com"],
     ["/relative/path", "Enter a valid absolute URL, such as https://example.com"],
     ["JavaScript:alert(1)", "This kind of address cannot be linked"],
-    ["https://example.com/?next=javascript:alert(1)", "This kind of address cannot be linked"],
+    ["sftp://files.example.com/a", "ok"],
     ["data:text/html,<script>alert(1)</script>", "This kind of address cannot be linked"],
   ])("%s → %s", (url, outcome) => {
     expect(check(url)).toBe(outcome);

@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { isLinkableHref } from "../extensions/editor-link";
+import { isDangerousHref } from "./dangerous-href";
 
 /** An absolute URL: a scheme, a colon and the rest. */
 const ABSOLUTE_URL = /^[a-z][a-z0-9+.-]*:\S+/i;
@@ -11,7 +11,7 @@ export const linkFormSchema = z.object({
     .min(1, "URL is required")
     .regex(ABSOLUTE_URL, "Enter a valid absolute URL, such as https://example.com")
     // What reading a description back would drop (scripts, data) is refused here too.
-    .refine(isLinkableHref, "This kind of address cannot be linked"),
+    .refine((url) => !isDangerousHref(url), "This kind of address cannot be linked"),
   text: z.string(),
   openInNewTab: z.boolean(),
 });
