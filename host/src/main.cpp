@@ -3,7 +3,6 @@
 // the page, tamiro:// deep links and one instance per user.
 
 #include <gtk/gtk.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>

@@ -7,6 +7,7 @@
 #include <utility>
 
 namespace tamiro::testing {
+namespace {
 
 std::vector<std::uint8_t> brotliCompress(std::span<const std::uint8_t> bytes) {
   std::size_t size = BrotliEncoderMaxCompressedSize(bytes.size()) + 16;
@@ -18,6 +19,8 @@ std::vector<std::uint8_t> brotliCompress(std::span<const std::uint8_t> bytes) {
   out.resize(size);
   return out;
 }
+
+}  // namespace
 
 FixtureAssetTable::FixtureAssetTable(std::vector<FixtureFile> files) : files_(std::move(files)) {
   std::ranges::sort(files_, {}, &FixtureFile::key);

@@ -31,6 +31,4 @@ class FixtureAssetTable {
   std::vector<assets::AssetEntry> entries_;
 };
 
-std::vector<std::uint8_t> brotliCompress(std::span<const std::uint8_t> bytes);
-
 }  // namespace tamiro::testing

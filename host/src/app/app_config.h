@@ -21,8 +21,6 @@ struct MainWindowSettings {
   bool visible = true;
   bool focused = true;
   bool centred = false;
-  bool zoomHotKeys = false;
-  bool privateBrowsing = false;
 };
 
 struct AppConfig {

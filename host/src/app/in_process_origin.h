@@ -7,7 +7,6 @@ namespace tamiro::app {
 // The custom scheme that serves the embedded client. Its host part is the web
 // view's storage partition: changing it would lose every user's sign-in.
 inline constexpr std::string_view kAssetScheme = "tamiro-app";
-inline constexpr std::string_view kAssetHost = "localhost";
 inline constexpr char kInProcessOrigin[] = "tamiro-app://localhost";
 
 // True when `uri` lies within `origin` (same scheme, host and port).

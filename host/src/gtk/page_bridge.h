@@ -2,9 +2,8 @@
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "bridge/command_router.h"
 
