@@ -1,9 +1,9 @@
 import type { Editor } from "@tiptap/core";
 import { Link2, Plus } from "lucide-react";
-import { Popover } from "radix-ui";
 import { useState } from "react";
 import { LinkEditBlock } from "@/editor/link/LinkEditBlock";
 import { saveLink } from "@/editor/link/save-link";
+import { Popover, PopoverContent, PopoverTrigger } from "@/ui/Popover";
 import { Tooltip } from "@/ui/Tooltip";
 import { toolbarButtonClass } from "./ToolbarButton";
 import { ToolbarMenu } from "./ToolbarMenu";
@@ -19,34 +19,27 @@ export function LinkInsertSection({ editor, state }: { editor: Editor; state: To
   const [linkOpen, setLinkOpen] = useState(false);
   return (
     <>
-      <Popover.Root open={linkOpen} onOpenChange={setLinkOpen}>
+      <Popover open={linkOpen} onOpenChange={setLinkOpen}>
         <Tooltip text="Link">
-          <Popover.Trigger
+          <PopoverTrigger
             aria-label="Insert link"
             disabled={state.inCode}
             data-active={state.link}
             className={`${toolbarButtonClass} w-8`}
           >
             <Link2 className="size-4" />
-          </Popover.Trigger>
+          </PopoverTrigger>
         </Tooltip>
-        <Popover.Portal>
-          <Popover.Content
-            align="end"
-            sideOffset={4}
-            onCloseAutoFocus={(event) => event.preventDefault()}
-            className="z-50 min-w-80 rounded-md border border-border bg-popover p-4 text-popover-foreground shadow-md"
-          >
-            <LinkEditBlock
-              defaults={{ url: "", text: selectedText(editor), openInNewTab: false }}
-              onSave={(values) => {
-                setLinkOpen(false);
-                saveLink(editor, values, "toolbar");
-              }}
-            />
-          </Popover.Content>
-        </Popover.Portal>
-      </Popover.Root>
+        <PopoverContent align="end" onCloseAutoFocus={(event) => event.preventDefault()} className="min-w-80">
+          <LinkEditBlock
+            defaults={{ url: "", text: selectedText(editor), openInNewTab: false }}
+            onSave={(values) => {
+              setLinkOpen(false);
+              saveLink(editor, values, "toolbar");
+            }}
+          />
+        </PopoverContent>
+      </Popover>
       <ToolbarMenu
         label="Insert elements"
         icon={<Plus className="size-4" />}

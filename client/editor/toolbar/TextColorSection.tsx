@@ -1,8 +1,8 @@
 import type { Editor } from "@tiptap/core";
 import { Check, ChevronDown } from "lucide-react";
-import { Popover } from "radix-ui";
 import { useDarkTheme } from "@/editor/use-dark-theme";
 import { colorPalettes, FOREGROUND_COLOR } from "./color-palettes";
+import { Popover, PopoverContent, PopoverTrigger } from "@/ui/Popover";
 import { Tooltip } from "@/ui/Tooltip";
 import { toolbarButtonClass } from "./ToolbarButton";
 import type { ToolbarState } from "./use-toolbar-state";
@@ -16,53 +16,50 @@ export function TextColorSection({ editor, state }: { editor: Editor; state: Too
     editor.chain().setColor(value).run();
   };
   return (
-    <Popover.Root>
+    <Popover>
       <Tooltip text="Text color">
-        <Popover.Trigger aria-label="Text color" disabled={state.inCode} className={`${toolbarButtonClass} w-12`}>
+        <PopoverTrigger aria-label="Text color" disabled={state.inCode} className={`${toolbarButtonClass} w-12`}>
           <span className="text-base leading-none font-semibold" style={{ color: state.color ?? FOREGROUND_COLOR }}>
             A
           </span>
           <ChevronDown className="size-3" />
-        </Popover.Trigger>
+        </PopoverTrigger>
       </Tooltip>
-      <Popover.Portal>
-        <Popover.Content
-          align="start"
-          sideOffset={4}
-          onOpenAutoFocus={(event) => event.preventDefault()}
-          className="z-50 flex flex-col gap-2 rounded-md border border-border bg-popover p-3 text-popover-foreground shadow-md"
-        >
-          {colorPalettes(dark).map((palette) => (
-            <div key={palette.label} role="group" aria-label={palette.label} className="flex gap-1.5">
-              {palette.colors.map((color) => {
-                const selected = state.color === color.value;
-                return (
-                  <Tooltip key={color.value} text={color.label}>
-                    <button
-                      type="button"
-                      aria-label={color.label}
-                      aria-pressed={selected}
-                      className="flex size-7 items-center justify-center rounded-md border border-border"
-                      style={{ backgroundColor: color.value }}
-                      onClick={() => choose(color.value)}
-                    >
-                      {selected && (
-                        <Check
-                          className="size-4"
-                          style={{
-                            color:
-                              palette.checkColor === "background" ? "hsl(var(--background))" : "hsl(var(--foreground))",
-                          }}
-                        />
-                      )}
-                    </button>
-                  </Tooltip>
-                );
-              })}
-            </div>
-          ))}
-        </Popover.Content>
-      </Popover.Portal>
-    </Popover.Root>
+      <PopoverContent
+        align="start"
+        onOpenAutoFocus={(event) => event.preventDefault()}
+        className="flex flex-col gap-2 p-3"
+      >
+        {colorPalettes(dark).map((palette) => (
+          <div key={palette.label} role="group" aria-label={palette.label} className="flex gap-1.5">
+            {palette.colors.map((color) => {
+              const selected = state.color === color.value;
+              return (
+                <Tooltip key={color.value} text={color.label}>
+                  <button
+                    type="button"
+                    aria-label={color.label}
+                    aria-pressed={selected}
+                    className="flex size-7 items-center justify-center rounded-md border border-border"
+                    style={{ backgroundColor: color.value }}
+                    onClick={() => choose(color.value)}
+                  >
+                    {selected && (
+                      <Check
+                        className="size-4"
+                        style={{
+                          color:
+                            palette.checkColor === "background" ? "hsl(var(--background))" : "hsl(var(--foreground))",
+                        }}
+                      />
+                    )}
+                  </button>
+                </Tooltip>
+              );
+            })}
+          </div>
+        ))}
+      </PopoverContent>
+    </Popover>
   );
 }
