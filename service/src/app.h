@@ -13,14 +13,14 @@ namespace tamiro {
 // Everything a request handler may reach.
 struct App {
   Options options;
-  std::string public_url;
+  std::string publicUrl;
   db::Pool pool;
   Outbox outbox;
   CaptchaTokens captcha;
-  GoogleStates google_states;
+  GoogleStates googleStates;
 
-  App(Options o, std::string url, const std::string& database_path, const std::string& outbox_folder)
-      : options(std::move(o)), public_url(std::move(url)), pool(database_path), outbox(outbox_folder) {}
+  App(Options o, std::string url, const std::string& databasePath, const std::string& outboxFolder)
+      : options(std::move(o)), publicUrl(std::move(url)), pool(databasePath), outbox(outboxFolder) {}
 };
 
 }  // namespace tamiro

@@ -17,7 +17,7 @@ class CaptchaTokens {
  private:
   void prune(int64_t now);
   std::mutex mutex_;  // the map is shared by all request threads
-  std::unordered_map<std::string, int64_t> issued_at_;  // token hash -> unix seconds
+  std::unordered_map<std::string, int64_t> issuedAt_;  // token hash -> unix seconds
 };
 
 }  // namespace tamiro

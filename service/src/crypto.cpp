@@ -9,14 +9,14 @@
 namespace tamiro::crypto {
 namespace {
 
-std::counting_semaphore<4>& hashing_slots() {
+std::counting_semaphore<4>& hashingSlots() {
   static std::counting_semaphore<4> slots(2);
   return slots;
 }
 
 struct SlotGuard {
-  SlotGuard() { hashing_slots().acquire(); }
-  ~SlotGuard() { hashing_slots().release(); }
+  SlotGuard() { hashingSlots().acquire(); }
+  ~SlotGuard() { hashingSlots().release(); }
 };
 
 }  // namespace
@@ -25,14 +25,14 @@ void initialize() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
 }
 
-std::string random_bytes(size_t count) {
+std::string randomBytes(size_t count) {
   std::string out(count, '\0');
   randombytes_buf(out.data(), out.size());
   return out;
 }
 
-std::string random_token() {
-  std::string raw = random_bytes(32);
+std::string randomToken() {
+  std::string raw = randomBytes(32);
   std::string out(sodium_base64_ENCODED_LEN(raw.size(), sodium_base64_VARIANT_URLSAFE_NO_PADDING), '\0');
   sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(raw.data()), raw.size(),
                     sodium_base64_VARIANT_URLSAFE_NO_PADDING);
@@ -40,7 +40,7 @@ std::string random_token() {
   return out;
 }
 
-std::string sha256_hex(std::string_view data) {
+std::string sha256Hex(std::string_view data) {
   unsigned char digest[crypto_hash_sha256_BYTES];
   crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(data.data()), data.size());
   char hex[crypto_hash_sha256_BYTES * 2 + 1];
@@ -48,7 +48,7 @@ std::string sha256_hex(std::string_view data) {
   return hex;
 }
 
-std::string base64_encode(std::string_view data) {
+std::string base64Encode(std::string_view data) {
   std::string out(sodium_base64_ENCODED_LEN(data.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
   sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                     sodium_base64_VARIANT_ORIGINAL);
@@ -58,7 +58,7 @@ std::string base64_encode(std::string_view data) {
 
 static constexpr char kBase32Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567";
 
-std::string base32_encode(std::string_view data) {
+std::string base32Encode(std::string_view data) {
   std::string out;
   unsigned buffer = 0;
   int bits = 0;
@@ -74,7 +74,7 @@ std::string base32_encode(std::string_view data) {
   return out;
 }
 
-std::optional<std::string> base32_decode(std::string_view text) {
+std::optional<std::string> base32Decode(std::string_view text) {
   std::string out;
   unsigned buffer = 0;
   int bits = 0;
@@ -93,7 +93,7 @@ std::optional<std::string> base32_decode(std::string_view text) {
   return out;
 }
 
-std::string hash_password(std::string_view password, PasswordCost cost) {
+std::string hashPassword(std::string_view password, PasswordCost cost) {
   unsigned long long ops = crypto_pwhash_OPSLIMIT_INTERACTIVE;
   size_t mem = crypto_pwhash_MEMLIMIT_INTERACTIVE;
   if (cost == PasswordCost::Moderate) {
@@ -111,13 +111,13 @@ std::string hash_password(std::string_view password, PasswordCost cost) {
   return out;
 }
 
-bool verify_password(std::string_view password, const std::string& stored_hash) {
-  if (stored_hash.empty()) return false;
+bool verifyPassword(std::string_view password, const std::string& storedHash) {
+  if (storedHash.empty()) return false;
   SlotGuard slot;
-  return crypto_pwhash_str_verify(stored_hash.c_str(), password.data(), password.size()) == 0;
+  return crypto_pwhash_str_verify(storedHash.c_str(), password.data(), password.size()) == 0;
 }
 
-bool constant_time_equal(std::string_view a, std::string_view b) {
+bool constantTimeEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }

@@ -26,7 +26,7 @@ Statement& Statement::bind(int index, const Value& value) {
   return *this;
 }
 
-Statement& Statement::bind_all(const std::vector<Value>& values) {
+Statement& Statement::bindAll(const std::vector<Value>& values) {
   for (size_t i = 0; i < values.size(); ++i) bind(static_cast<int>(i + 1), values[i]);
   return *this;
 }
@@ -43,7 +43,7 @@ void Statement::run() {
   }
 }
 
-bool Statement::is_null(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 int64_t Statement::int64(int column) const { return sqlite3_column_int64(stmt_, column); }
 double Statement::real(int column) const { return sqlite3_column_double(stmt_, column); }
 std::string Statement::text(int column) const {

@@ -27,12 +27,12 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
 
   Statement& bind(int index, const Value& value);
-  Statement& bind_all(const std::vector<Value>& values);
+  Statement& bindAll(const std::vector<Value>& values);
   // True while a row is available.
   bool step();
   void run();  // steps to completion
 
-  bool is_null(int column) const;
+  bool isNull(int column) const;
   int64_t int64(int column) const;
   double real(int column) const;
   std::string text(int column) const;
@@ -51,7 +51,7 @@ class Connection {
 
   Statement prepare(const std::string& sql) { return Statement(handle_, sql); }
   void exec(const std::string& sql);
-  int64_t last_insert_id() const { return sqlite3_last_insert_rowid(handle_); }
+  int64_t lastInsertId() const { return sqlite3_last_insert_rowid(handle_); }
   int changes() const { return sqlite3_changes(handle_); }
 
  private:

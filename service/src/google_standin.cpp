@@ -10,27 +10,27 @@ constexpr size_t kMaxOutstanding = 10000;
 }  // namespace
 
 std::string GoogleStates::issue() {
-  std::string state = crypto::random_token();
-  const int64_t now = now_unix();
+  std::string state = crypto::randomToken();
+  const int64_t now = nowUnix();
   std::lock_guard lock(mutex_);
-  std::erase_if(expires_at_, [&](const auto& entry) { return entry.second < now; });
-  if (expires_at_.size() >= kMaxOutstanding) expires_at_.clear();
-  expires_at_[crypto::sha256_hex(state)] = now + kLifetimeSeconds;
+  std::erase_if(expiresAt_, [&](const auto& entry) { return entry.second < now; });
+  if (expiresAt_.size() >= kMaxOutstanding) expiresAt_.clear();
+  expiresAt_[crypto::sha256Hex(state)] = now + kLifetimeSeconds;
   return state;
 }
 
-bool GoogleStates::is_live(const std::string& state) {
+bool GoogleStates::isLive(const std::string& state) {
   std::lock_guard lock(mutex_);
-  auto it = expires_at_.find(crypto::sha256_hex(state));
-  return it != expires_at_.end() && it->second >= now_unix();
+  auto it = expiresAt_.find(crypto::sha256Hex(state));
+  return it != expiresAt_.end() && it->second >= nowUnix();
 }
 
 bool GoogleStates::redeem(const std::string& state) {
   std::lock_guard lock(mutex_);
-  auto it = expires_at_.find(crypto::sha256_hex(state));
-  if (it == expires_at_.end()) return false;
-  const bool live = it->second >= now_unix();
-  expires_at_.erase(it);
+  auto it = expiresAt_.find(crypto::sha256Hex(state));
+  if (it == expiresAt_.end()) return false;
+  const bool live = it->second >= nowUnix();
+  expiresAt_.erase(it);
   return live;
 }
 

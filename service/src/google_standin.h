@@ -11,12 +11,12 @@ namespace tamiro {
 class GoogleStates {
  public:
   std::string issue();
-  bool is_live(const std::string& state);
+  bool isLive(const std::string& state);
   bool redeem(const std::string& state);
 
  private:
   std::mutex mutex_;  // shared by all request threads
-  std::unordered_map<std::string, int64_t> expires_at_;  // state hash -> unix seconds
+  std::unordered_map<std::string, int64_t> expiresAt_;  // state hash -> unix seconds
 };
 
 }  // namespace tamiro

@@ -9,17 +9,17 @@ namespace {
 constexpr int kMaxNesting = 64;
 
 // Refuses documents nested deeper than kMaxNesting before the parser sees them.
-bool nesting_within_limit(const std::string& text) {
+bool nestingWithinLimit(const std::string& text) {
   int depth = 0;
-  bool in_string = false;
+  bool inString = false;
   bool escaped = false;
   for (char c : text) {
-    if (in_string) {
+    if (inString) {
       if (escaped) escaped = false;
       else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
+      else if (c == '"') inString = false;
     } else if (c == '"') {
-      in_string = true;
+      inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > kMaxNesting) return false;
     } else if (c == ']' || c == '}') {
@@ -29,7 +29,7 @@ bool nesting_within_limit(const std::string& text) {
   return true;
 }
 
-int hex_value(char c) {
+int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -38,59 +38,59 @@ int hex_value(char c) {
 
 }  // namespace
 
-ApiError bad_request(std::string detail, std::string title) { return {400, std::move(title), std::move(detail), {}}; }
-ApiError not_found(std::string detail) { return {404, "Request.NotFound", std::move(detail), {}}; }
+ApiError badRequest(std::string detail, std::string title) { return {400, std::move(title), std::move(detail), {}}; }
+ApiError notFound(std::string detail) { return {404, "Request.NotFound", std::move(detail), {}}; }
 ApiError forbidden(std::string detail) { return {403, "Auth.Forbidden", std::move(detail), {}}; }
 ApiError conflict(std::string detail, std::string title) { return {409, std::move(title), std::move(detail), {}}; }
 ApiError unauthorized(std::string detail, std::string title) { return {401, std::move(title), std::move(detail), {}}; }
-ApiError validation_failed(std::vector<std::string> errors) {
+ApiError validationFailed(std::vector<std::string> errors) {
   return {400, "Validation.Failed", "One or more validation errors occurred.", std::move(errors)};
 }
 
-void send_json(httplib::Response& res, int status, const json& body) {
+void sendJson(httplib::Response& res, int status, const json& body) {
   res.status = status;
   res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
 }
 
-void send_error(httplib::Response& res, const ApiError& error, ErrorStyle style) {
+void sendError(httplib::Response& res, const ApiError& error, ErrorStyle style) {
   if (style == ErrorStyle::Message) {
     std::string message = error.detail;
     for (const auto& reason : error.errors) message += " " + reason;
-    send_json(res, error.status, {{"message", message}});
+    sendJson(res, error.status, {{"message", message}});
     return;
   }
   json body = {{"title", error.title}, {"detail", error.detail}, {"status", error.status}};
   if (!error.errors.empty()) body["errors"] = error.errors;
-  send_json(res, error.status, body);
+  sendJson(res, error.status, body);
 }
 
-json parse_object_body(const httplib::Request& req) {
-  if (req.body.empty()) throw bad_request("The request needs a JSON object body", "Request.EmptyBody");
-  if (!nesting_within_limit(req.body)) throw bad_request("The JSON body is nested too deeply", "Request.MalformedJson");
+json parseObjectBody(const httplib::Request& req) {
+  if (req.body.empty()) throw badRequest("The request needs a JSON object body", "Request.EmptyBody");
+  if (!nestingWithinLimit(req.body)) throw badRequest("The JSON body is nested too deeply", "Request.MalformedJson");
   json body = json::parse(req.body, nullptr, false);
-  if (body.is_discarded()) throw bad_request("The body is not valid JSON", "Request.MalformedJson");
-  if (!body.is_object()) throw bad_request("The JSON body must be an object", "Request.MalformedJson");
+  if (body.is_discarded()) throw badRequest("The body is not valid JSON", "Request.MalformedJson");
+  if (!body.is_object()) throw badRequest("The JSON body must be an object", "Request.MalformedJson");
   return body;
 }
 
-std::optional<std::string> optional_string(const json& body, const char* name) {
+std::optional<std::string> optionalString(const json& body, const char* name) {
   auto it = body.find(name);
   if (it == body.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) throw bad_request(std::string(name) + " must be a text", "Request.WrongType");
+  if (!it->is_string()) throw badRequest(std::string(name) + " must be a text", "Request.WrongType");
   return it->get<std::string>();
 }
 
-std::string required_string(const json& body, const char* name) {
-  auto value = optional_string(body, name);
-  if (!value) throw bad_request(std::string(name) + " is required", "Request.MissingField");
+std::string requiredString(const json& body, const char* name) {
+  auto value = optionalString(body, name);
+  if (!value) throw badRequest(std::string(name) + " is required", "Request.MissingField");
   return *value;
 }
 
-int64_t now_unix() {
+int64_t nowUnix() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string now_iso8601() {
+std::string nowIso8601() {
   const auto now = std::chrono::system_clock::now();
   const auto millis =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
@@ -103,7 +103,7 @@ std::string now_iso8601() {
   return text;
 }
 
-std::string html_escape(const std::string& text) {
+std::string htmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -118,7 +118,7 @@ std::string html_escape(const std::string& text) {
   return out;
 }
 
-std::optional<std::vector<std::string>> path_segments(const std::string& target) {
+std::optional<std::vector<std::string>> pathSegments(const std::string& target) {
   std::string path = target.substr(0, target.find('?'));
   if (path.empty() || path.front() != '/') return std::nullopt;
   std::vector<std::string> segments;
@@ -130,8 +130,8 @@ std::optional<std::vector<std::string>> path_segments(const std::string& target)
     for (size_t i = 0; i < raw.size(); ++i) {
       if (raw[i] == '%') {
         if (i + 2 >= raw.size()) return std::nullopt;
-        const int high = hex_value(raw[i + 1]);
-        const int low = hex_value(raw[i + 2]);
+        const int high = hexValue(raw[i + 1]);
+        const int low = hexValue(raw[i + 2]);
         if (high < 0 || low < 0) return std::nullopt;
         decoded.push_back(static_cast<char>(high * 16 + low));
         i += 2;

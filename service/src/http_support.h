@@ -9,7 +9,7 @@
 
 namespace tamiro {
 
-using json = nlohmann::json;
+using nlohmann::json;
 
 // How a route reports failures: record routes answer {message}, account
 // routes a problem record {title, detail, errors}.
@@ -23,31 +23,31 @@ struct ApiError {
   std::vector<std::string> errors;
 };
 
-ApiError bad_request(std::string detail, std::string title = "Request.Invalid");
-ApiError not_found(std::string detail = "Not found");
+ApiError badRequest(std::string detail, std::string title = "Request.Invalid");
+ApiError notFound(std::string detail = "Not found");
 ApiError forbidden(std::string detail = "You are not allowed to do this");
 ApiError conflict(std::string detail, std::string title = "Request.Conflict");
 ApiError unauthorized(std::string detail = "A valid access token is required", std::string title = "Auth.Unauthorized");
-ApiError validation_failed(std::vector<std::string> errors);
+ApiError validationFailed(std::vector<std::string> errors);
 
-void send_json(httplib::Response& res, int status, const json& body);
-void send_error(httplib::Response& res, const ApiError& error, ErrorStyle style);
+void sendJson(httplib::Response& res, int status, const json& body);
+void sendError(httplib::Response& res, const ApiError& error, ErrorStyle style);
 
 // The body as a JSON object; malformed, truncated, too deeply nested or
 // non-object bodies are refused with 400.
-json parse_object_body(const httplib::Request& req);
+json parseObjectBody(const httplib::Request& req);
 
 // Typed field readers. Absent means nullopt; a value of the wrong type is a 400.
-std::optional<std::string> optional_string(const json& body, const char* name);
-std::string required_string(const json& body, const char* name);
+std::optional<std::string> optionalString(const json& body, const char* name);
+std::string requiredString(const json& body, const char* name);
 
-std::string now_iso8601();
-int64_t now_unix();
+std::string nowIso8601();
+int64_t nowUnix();
 
-std::string html_escape(const std::string& text);
+std::string htmlEscape(const std::string& text);
 
 // Decoded path segments of the request target, so that an encoded "/" stays
 // inside its segment.
-std::optional<std::vector<std::string>> path_segments(const std::string& target);
+std::optional<std::vector<std::string>> pathSegments(const std::string& target);
 
 }  // namespace tamiro

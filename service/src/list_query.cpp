@@ -15,21 +15,21 @@ enum class Op { Eq, Ne, Gte, Lte, Like };
 constexpr int64_t kMaxPageSize = 100;
 constexpr int64_t kMaxPageIndex = 1'000'000'000;
 
-std::optional<int64_t> parse_int64(const std::string& text) {
+std::optional<int64_t> parseInt64(const std::string& text) {
   int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 
-std::optional<double> parse_number(const std::string& text) {
+std::optional<double> parseNumber(const std::string& text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
-std::vector<std::string> split_commas(const std::string& text) {
+std::vector<std::string> splitCommas(const std::string& text) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
@@ -44,15 +44,15 @@ std::vector<std::string> split_commas(const std::string& text) {
   return parts;
 }
 
-const ListField* find_field(const std::vector<ListField>& fields, const std::string& name) {
-  const std::string wanted = validation::lower_ascii(name);
+const ListField* findField(const std::vector<ListField>& fields, const std::string& name) {
+  const std::string wanted = validation::lowerAscii(name);
   for (const auto& field : fields) {
-    if (validation::lower_ascii(field.name) == wanted) return &field;
+    if (validation::lowerAscii(field.name) == wanted) return &field;
   }
   return nullptr;
 }
 
-std::string text_of(const ListField& field) {
+std::string textOf(const ListField& field) {
   return field.kind == FieldKind::Number || field.kind == FieldKind::Id ? "CAST(" + field.sql + " AS TEXT)"
                                                                         : field.sql;
 }
@@ -69,18 +69,18 @@ std::optional<std::string> comparison(const ListField& field, Op op, const std::
     if (field.kind == FieldKind::Tags) {
       return "EXISTS (SELECT 1 FROM json_each(" + field.sql + ") WHERE instr(lower(value), lower(?)) > 0)";
     }
-    return "instr(lower(" + text_of(field) + "), lower(?)) > 0";
+    return "instr(lower(" + textOf(field) + "), lower(?)) > 0";
   }
   db::Value bound = value;
   switch (field.kind) {
     case FieldKind::Number: {
-      auto number = parse_number(value);
+      auto number = parseNumber(value);
       if (!number) return bad("Filter " + field.name + " needs a number");
       bound = *number;
       break;
     }
     case FieldKind::Id:
-      if (auto id = parse_int64(value)) bound = *id;
+      if (auto id = parseInt64(value)) bound = *id;
       else if (op != Op::Eq && op != Op::Ne) return bad("Filter " + field.name + " needs a whole number");
       break;
     case FieldKind::Boolean:
@@ -110,28 +110,28 @@ std::optional<std::string> comparison(const ListField& field, Op op, const std::
 
 }  // namespace
 
-std::variant<ListPlan, ListQueryError> plan_list_query(const QueryParams& params, const std::vector<ListField>& fields,
-                                                       const std::string& created_at_sql, const std::string& id_sql) {
+std::variant<ListPlan, ListQueryError> planListQuery(const QueryParams& params, const std::vector<ListField>& fields,
+                                                       const std::string& createdAtSql, const std::string& idSql) {
   ListPlan plan;
-  int64_t page_index = 1;
-  int64_t page_size = 10;
+  int64_t pageIndex = 1;
+  int64_t pageSize = 10;
   std::optional<std::string> sort, order;
   std::vector<std::string> searches;
   // Filters grouped by field and operator, values in the order given.
   std::map<std::pair<const ListField*, Op>, std::vector<std::string>> filters;
-  std::vector<std::pair<const ListField*, Op>> filter_order;
+  std::vector<std::pair<const ListField*, Op>> filterOrder;
 
   for (const auto& [name, value] : params) {
     if (name == "pageIndex") {
-      auto number = parse_int64(value);
+      auto number = parseInt64(value);
       if (!number || *number < 1 || *number > kMaxPageIndex) {
         return ListQueryError{"pageIndex must be a whole number from 1"};
       }
-      page_index = *number;
+      pageIndex = *number;
     } else if (name == "pageSize") {
-      auto number = parse_int64(value);
+      auto number = parseInt64(value);
       if (!number || *number < 1) return ListQueryError{"pageSize must be a whole number from 1"};
-      page_size = std::min(*number, kMaxPageSize);
+      pageSize = std::min(*number, kMaxPageSize);
     } else if (name == "_sort") {
       sort = value;
     } else if (name == "_order") {
@@ -141,25 +141,25 @@ std::variant<ListPlan, ListQueryError> plan_list_query(const QueryParams& params
     } else {
       Op op = Op::Eq;
       std::string base = name;
-      static const std::pair<const char*, Op> suffixes[] = {
+      static const std::pair<const char*, Op> kSuffixes[] = {
           {"_ne", Op::Ne}, {"_gte", Op::Gte}, {"_lte", Op::Lte}, {"_like", Op::Like}};
-      for (const auto& [suffix, suffix_op] : suffixes) {
+      for (const auto& [suffix, suffixOp] : kSuffixes) {
         const std::string s = suffix;
-        if (name.size() > s.size() && validation::lower_ascii(name.substr(name.size() - s.size())) == s) {
+        if (name.size() > s.size() && validation::lowerAscii(name.substr(name.size() - s.size())) == s) {
           base = name.substr(0, name.size() - s.size());
-          op = suffix_op;
+          op = suffixOp;
           break;
         }
       }
-      const ListField* field = find_field(fields, base);
+      const ListField* field = findField(fields, base);
       if (!field) return ListQueryError{"Unknown filter: " + name};
       auto key = std::make_pair(field, op);
-      if (!filters.count(key)) filter_order.push_back(key);
+      if (!filters.count(key)) filterOrder.push_back(key);
       filters[key].push_back(value);
     }
   }
 
-  for (const auto& key : filter_order) {
+  for (const auto& key : filterOrder) {
     const auto& [field, op] = key;
     std::string clause;
     for (const auto& value : filters[key]) {
@@ -175,32 +175,32 @@ std::variant<ListPlan, ListQueryError> plan_list_query(const QueryParams& params
   for (const auto& search : searches) {
     std::string clause;
     for (const auto& field : fields) {
-      if (!field.searched_by_q) continue;
+      if (!field.searchedByQ) continue;
       if (!clause.empty()) clause += " OR ";
-      clause += "instr(lower(" + text_of(field) + "), lower(?)) > 0";
+      clause += "instr(lower(" + textOf(field) + "), lower(?)) > 0";
       plan.values.emplace_back(search);
     }
     if (!clause.empty()) plan.conditions += " AND (" + clause + ")";
   }
 
   if (sort && !sort->empty()) {
-    const auto names = split_commas(*sort);
-    const auto directions = order ? split_commas(*order) : std::vector<std::string>{};
+    const auto names = splitCommas(*sort);
+    const auto directions = order ? splitCommas(*order) : std::vector<std::string>{};
     if (directions.size() > names.size()) return ListQueryError{"_order has more entries than _sort"};
     for (size_t i = 0; i < names.size(); ++i) {
-      const ListField* field = find_field(fields, names[i]);
+      const ListField* field = findField(fields, names[i]);
       if (!field) return ListQueryError{"Unknown sort field: " + names[i]};
-      std::string direction = i < directions.size() ? validation::lower_ascii(directions[i]) : "asc";
+      std::string direction = i < directions.size() ? validation::lowerAscii(directions[i]) : "asc";
       if (direction != "asc" && direction != "desc") return ListQueryError{"_order entries must be asc or desc"};
-      plan.order_by += field->sql + (direction == "asc" ? " ASC, " : " DESC, ");
+      plan.orderBy += field->sql + (direction == "asc" ? " ASC, " : " DESC, ");
     }
-    plan.order_by += id_sql + " DESC";
+    plan.orderBy += idSql + " DESC";
   } else {
-    plan.order_by = created_at_sql + " DESC, " + id_sql + " DESC";
+    plan.orderBy = createdAtSql + " DESC, " + idSql + " DESC";
   }
 
-  plan.limit = page_size;
-  plan.offset = (page_index - 1) * page_size;
+  plan.limit = pageSize;
+  plan.offset = (pageIndex - 1) * pageSize;
   return plan;
 }
 

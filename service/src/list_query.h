@@ -15,13 +15,13 @@ struct ListField {
   std::string name;  // as the records spell it, e.g. "projectId"
   std::string sql;   // column or expression it reads
   FieldKind kind = FieldKind::Text;
-  bool searched_by_q = false;
+  bool searchedByQ = false;
 };
 
 struct ListPlan {
   std::string conditions;  // empty or " AND (...)" fragments with ? placeholders
   std::vector<db::Value> values;
-  std::string order_by;    // without the keywords
+  std::string orderBy;    // without the keywords
   int64_t limit = 10;
   int64_t offset = 0;
 };
@@ -36,7 +36,7 @@ using QueryParams = std::vector<std::pair<std::string, std::string>>;
 // (field, field_ne, field_gte, field_lte, field_like). Field names match
 // without regard to letter case; a repeated filter matches any of its values
 // (for _ne: none of them). Values are always bound, never spliced into SQL.
-std::variant<ListPlan, ListQueryError> plan_list_query(const QueryParams& params, const std::vector<ListField>& fields,
-                                                       const std::string& created_at_sql, const std::string& id_sql);
+std::variant<ListPlan, ListQueryError> planListQuery(const QueryParams& params, const std::vector<ListField>& fields,
+                                                       const std::string& createdAtSql, const std::string& idSql);
 
 }  // namespace tamiro

@@ -5,13 +5,13 @@
 #include "service.h"
 
 int main(int argc, char** argv) {
-  const auto parsed = tamiro::parse_options(std::vector<std::string>(argv + 1, argv + argc));
-  if (parsed.show_help) {
-    std::cout << tamiro::usage_text();
+  const auto parsed = tamiro::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (parsed.showHelp) {
+    std::cout << tamiro::usageText();
     return 0;
   }
   if (!parsed.error.empty()) {
-    std::cerr << "tamiro-service: " << parsed.error << "\n\n" << tamiro::usage_text();
+    std::cerr << "tamiro-service: " << parsed.error << "\n\n" << tamiro::usageText();
     return 2;
   }
 
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::cout << "tamiro-service listening on http://" << parsed.options.bind << ":" << port << " (data "
-              << parsed.options.data_dir << ", public address " << service.public_url() << ")" << std::endl;
+              << parsed.options.dataDir << ", public address " << service.publicUrl() << ")" << std::endl;
     std::thread waiter([&service, signals] {
       int received = 0;
       sigwait(&signals, &received);

@@ -13,7 +13,7 @@ const std::map<std::string, PasswordCost> kPasswordCosts = {
 
 // The words a command line may give for a setting, as CLI11 checks them.
 template <typename Setting>
-std::vector<std::string> words_of(const std::map<std::string, Setting>& words) {
+std::vector<std::string> wordsOf(const std::map<std::string, Setting>& words) {
   std::vector<std::string> names;
   for (const auto& [name, setting] : words) names.push_back(name);
   return names;
@@ -24,7 +24,7 @@ constexpr const char* kAbout = "Reference implementation of the Tamiro service."
 // Values whose meaning is a word are read as text and mapped once parsing has succeeded.
 struct Words {
   std::string captcha = "local";
-  std::string password_cost = "interactive";
+  std::string passwordCost = "interactive";
 };
 
 void describe(CLI::App& app, Options& o, Words& words) {
@@ -34,13 +34,13 @@ void describe(CLI::App& app, Options& o, Words& words) {
                                    "(default 5080)")
       ->type_name("N")
       ->check(CLI::Range(0, 65535).description(""));
-  app.add_option("--data", o.data_dir, "data folder: database and outbox (default $XDG_DATA_HOME/tamiro-service "
+  app.add_option("--data", o.dataDir, "data folder: database and outbox (default $XDG_DATA_HOME/tamiro-service "
                                        "or ~/.local/share/tamiro-service)")
       ->type_name("DIR");
-  app.add_option("--public-url", o.public_url, "the service's own address, used in links it hands out "
+  app.add_option("--public-url", o.publicUrl, "the service's own address, used in links it hands out "
                                                "(default http://BIND:PORT)")
       ->type_name("URL");
-  app.add_option("--allow-origin", o.allowed_origins, "origin allowed to call the service from a web page; repeat "
+  app.add_option("--allow-origin", o.allowedOrigins, "origin allowed to call the service from a web page; repeat "
                                                       "for several (default tamiro-app://localhost, "
                                                       "http://127.0.0.1:5173 and http://localhost:5173)")
       ->type_name("ORIGIN")
@@ -50,15 +50,15 @@ void describe(CLI::App& app, Options& o, Words& words) {
   app.add_option("--captcha", words.captcha, "local: the four guarded requests need a token of the local captcha "
                                              "stand-in; off: tokens are ignored (default local)")
       ->type_name("off|local")
-      ->check(CLI::IsMember(words_of(kCaptchaModes)).description(""));
+      ->check(CLI::IsMember(wordsOf(kCaptchaModes)).description(""));
   app.add_flag("--dev", o.dev, "enable GET /dev/outbox, which lists the sent e-mails");
-  app.add_option("--token-lifetime-days", o.token_lifetime_days, "lifetime of access tokens in days (default 30)")
+  app.add_option("--token-lifetime-days", o.tokenLifetimeDays, "lifetime of access tokens in days (default 30)")
       ->type_name("N")
       ->check(CLI::Range(1, 3650).description(""));
-  app.add_option("--password-cost", words.password_cost, "Argon2id cost of password hashes (default interactive); "
+  app.add_option("--password-cost", words.passwordCost, "Argon2id cost of password hashes (default interactive); "
                                                          "min is for automated tests only")
       ->type_name("interactive|moderate|min")
-      ->check(CLI::IsMember(words_of(kPasswordCosts)).description(""));
+      ->check(CLI::IsMember(wordsOf(kPasswordCosts)).description(""));
   app.add_option("--threads", o.threads, "request worker threads (default 64)")
       ->type_name("N")
       ->check(CLI::Range(1, 1024).description(""));
@@ -66,11 +66,11 @@ void describe(CLI::App& app, Options& o, Words& words) {
 
 }  // namespace
 
-std::vector<std::string> default_allowed_origins() {
+std::vector<std::string> defaultAllowedOrigins() {
   return {"tamiro-app://localhost", "http://127.0.0.1:5173", "http://localhost:5173"};
 }
 
-std::string default_data_dir() {
+std::string defaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
     return std::string(xdg) + "/tamiro-service";
   }
@@ -80,7 +80,7 @@ std::string default_data_dir() {
   return "tamiro-service-data";
 }
 
-std::string usage_text() {
+std::string usageText() {
   CLI::App app(kAbout, "tamiro-service");
   Options unused;
   Words words;
@@ -88,7 +88,7 @@ std::string usage_text() {
   return app.help();
 }
 
-ParsedOptions parse_options(const std::vector<std::string>& args) {
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   Options& o = parsed.options;
   CLI::App app(kAbout, "tamiro-service");
@@ -98,26 +98,26 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
   try {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    parsed.show_help = true;
+    parsed.showHelp = true;
     return parsed;
   } catch (const CLI::ParseError& error) {
     parsed.error = error.what();
     return parsed;
   }
   o.captcha = kCaptchaModes.at(words.captcha);
-  o.password_cost = kPasswordCosts.at(words.password_cost);
-  while (!o.public_url.empty() && o.public_url.back() == '/') o.public_url.pop_back();
-  if (o.allowed_origins.empty()) o.allowed_origins = default_allowed_origins();
-  if (o.data_dir.empty()) o.data_dir = default_data_dir();
+  o.passwordCost = kPasswordCosts.at(words.passwordCost);
+  while (!o.publicUrl.empty() && o.publicUrl.back() == '/') o.publicUrl.pop_back();
+  if (o.allowedOrigins.empty()) o.allowedOrigins = defaultAllowedOrigins();
+  if (o.dataDir.empty()) o.dataDir = defaultDataDir();
   return parsed;
 }
 
-std::string effective_public_url(const Options& options, int bound_port) {
-  if (!options.public_url.empty()) return options.public_url;
+std::string effectivePublicUrl(const Options& options, int boundPort) {
+  if (!options.publicUrl.empty()) return options.publicUrl;
   std::string host = options.bind;
   if (host == "0.0.0.0" || host == "::") host = "127.0.0.1";
   if (host.find(':') != std::string::npos) host = "[" + host + "]";
-  return "http://" + host + ":" + std::to_string(bound_port);
+  return "http://" + host + ":" + std::to_string(boundPort);
 }
 
 }  // namespace tamiro

@@ -12,28 +12,28 @@ enum class PasswordCost { Interactive, Moderate, Minimum };
 struct Options {
   std::string bind = "127.0.0.1";
   int port = 5080;
-  std::string data_dir;     // empty: the per-user default folder
-  std::string public_url;   // empty: derived from bind and port
-  std::vector<std::string> allowed_origins;
+  std::string dataDir;     // empty: the per-user default folder
+  std::string publicUrl;   // empty: derived from bind and port
+  std::vector<std::string> allowedOrigins;
   CaptchaMode captcha = CaptchaMode::Local;
   bool dev = false;
-  int token_lifetime_days = 30;
-  PasswordCost password_cost = PasswordCost::Interactive;
+  int tokenLifetimeDays = 30;
+  PasswordCost passwordCost = PasswordCost::Interactive;
   int threads = 64;
 };
 
 struct ParsedOptions {
   Options options;
-  bool show_help = false;
+  bool showHelp = false;
   std::string error;  // non-empty when the command line is unusable
 };
 
-ParsedOptions parse_options(const std::vector<std::string>& args);
-std::string usage_text();
-std::string default_data_dir();
-std::vector<std::string> default_allowed_origins();
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+std::string usageText();
+std::string defaultDataDir();
+std::vector<std::string> defaultAllowedOrigins();
 
 // The address the service hands out in links to itself.
-std::string effective_public_url(const Options& options, int bound_port);
+std::string effectivePublicUrl(const Options& options, int boundPort);
 
 }  // namespace tamiro

@@ -28,7 +28,7 @@ void Outbox::send(const std::string& to, const std::string& subject, const std::
   char name[32];
   std::snprintf(name, sizeof name, "%08ld.json", number);
   const json message = {{"id", number}, {"to", to}, {"subject", subject}, {"text", text}, {"link", link},
-                        {"sentAt", now_iso8601()}};
+                        {"sentAt", nowIso8601()}};
   const fs::path path = fs::path(folder_) / name;
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -18,19 +18,19 @@ void append(std::vector<std::string>& to, const std::vector<std::string>& keys) 
 
 }  // namespace
 
-bool is_role(const std::string& role) { return std::find(kRoles.begin(), kRoles.end(), role) != kRoles.end(); }
+bool isRole(const std::string& role) { return std::find(kRoles.begin(), kRoles.end(), role) != kRoles.end(); }
 
-std::vector<std::string> permissions_for(const std::string& role, bool is_owner) {
+std::vector<std::string> permissionsFor(const std::string& role, bool isOwner) {
   std::vector<std::string> keys;
   append(keys, kMemberKeys);
-  if (is_owner || role == "projectmanager" || role == "administrator") append(keys, kProjectManagerKeys);
-  if (is_owner || role == "administrator") append(keys, kAdministratorKeys);
-  if (is_owner) append(keys, kOwnerKeys);
+  if (isOwner || role == "projectmanager" || role == "administrator") append(keys, kProjectManagerKeys);
+  if (isOwner || role == "administrator") append(keys, kAdministratorKeys);
+  if (isOwner) append(keys, kOwnerKeys);
   return keys;
 }
 
-bool is_permitted(const std::string& role, bool is_owner, const std::string& key) {
-  const auto keys = permissions_for(role, is_owner);
+bool isPermitted(const std::string& role, bool isOwner, const std::string& key) {
+  const auto keys = permissionsFor(role, isOwner);
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 

@@ -8,7 +8,7 @@
 
 namespace tamiro {
 
-std::optional<std::string> qr_data_url(const std::string& text) {
+std::optional<std::string> qrDataUrl(const std::string& text) {
   std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
       QRcode_encodeString(text.c_str(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), &QRcode_free);
   if (!code) return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<std::string> qr_data_url(const std::string& text) {
   const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + std::to_string(size) + " " +
                           std::to_string(size) + "\" shape-rendering=\"crispEdges\"><rect width=\"100%\" " +
                           "height=\"100%\" fill=\"#fff\"/><path fill=\"#000\" d=\"" + path + "\"/></svg>";
-  return "data:image/svg+xml;base64," + crypto::base64_encode(svg);
+  return "data:image/svg+xml;base64," + crypto::base64Encode(svg);
 }
 
 }  // namespace tamiro

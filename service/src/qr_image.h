@@ -6,6 +6,6 @@
 namespace tamiro {
 
 // A QR code of `text` as an SVG image data URL, or nothing if it does not fit.
-std::optional<std::string> qr_data_url(const std::string& text);
+std::optional<std::string> qrDataUrl(const std::string& text);
 
 }  // namespace tamiro

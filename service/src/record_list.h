@@ -11,14 +11,14 @@ namespace tamiro {
 struct ListSource {
   std::string select;  // "SELECT ... FROM ... " ending before WHERE
   std::string where;   // base condition, e.g. "p.tenant_id = ?"
-  std::vector<db::Value> where_values;
+  std::vector<db::Value> whereValues;
   std::vector<ListField> fields;
-  std::string created_at_sql;
-  std::string id_sql;
+  std::string createdAtSql;
+  std::string idSql;
 };
 
 // Answers a list read as {data, totalRecords}; 400 for a malformed query.
-json run_list(db::Connection& connection, const ListSource& source, const httplib::Request& req,
+json runList(db::Connection& connection, const ListSource& source, const httplib::Request& req,
               const std::function<json(db::Statement&)>& row);
 
 }  // namespace tamiro

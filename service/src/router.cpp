@@ -7,7 +7,7 @@
 namespace tamiro {
 namespace {
 
-std::vector<std::string> split_pattern(const std::string& pattern) {
+std::vector<std::string> splitPattern(const std::string& pattern) {
   std::vector<std::string> segments;
   size_t start = 1;
   for (;;) {
@@ -19,18 +19,18 @@ std::vector<std::string> split_pattern(const std::string& pattern) {
   return segments;
 }
 
-bool is_placeholder(const std::string& segment) { return segment.size() > 1 && segment.front() == '{'; }
+bool isPlaceholder(const std::string& segment) { return segment.size() > 1 && segment.front() == '{'; }
 
 }  // namespace
 
-std::string& Router::log_path() {
+std::string& Router::logPath() {
   thread_local std::string path;
   return path;
 }
 
 void Router::add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler,
                  TenantFrom tenant) {
-  routes_.push_back(Route{{method, pattern, tenant}, split_pattern(pattern), style, std::move(handler)});
+  routes_.push_back(Route{{method, pattern, tenant}, splitPattern(pattern), style, std::move(handler)});
 }
 
 std::vector<RouteInfo> Router::routes() const {
@@ -40,21 +40,21 @@ std::vector<RouteInfo> Router::routes() const {
 }
 
 void Router::dispatch(const httplib::Request& req, httplib::Response& res) const {
-  const auto segments = path_segments(req.target.empty() ? req.path : req.target);
+  const auto segments = pathSegments(req.target.empty() ? req.path : req.target);
   if (!segments) {
-    log_path() = "(malformed path)";
-    send_error(res, bad_request("The path is malformed"), ErrorStyle::Message);
+    logPath() = "(malformed path)";
+    sendError(res, badRequest("The path is malformed"), ErrorStyle::Message);
     return;
   }
   const Route* match = nullptr;
-  bool path_known = false;
+  bool pathKnown = false;
   std::vector<std::string> params;
   for (const auto& route : routes_) {
     if (route.segments.size() != segments->size()) continue;
     std::vector<std::string> found;
     bool same = true;
     for (size_t i = 0; i < segments->size() && same; ++i) {
-      if (is_placeholder(route.segments[i])) {
+      if (isPlaceholder(route.segments[i])) {
         same = !(*segments)[i].empty();
         found.push_back((*segments)[i]);
       } else {
@@ -62,7 +62,7 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res) const
       }
     }
     if (!same) continue;
-    path_known = true;
+    pathKnown = true;
     if (route.info.method == req.method) {
       match = &route;
       params = std::move(found);
@@ -79,23 +79,23 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res) const
     }
     shown += "/" + segment;
   }
-  log_path() = shown;
+  logPath() = shown;
 
   if (!match) {
-    if (path_known) send_error(res, {405, "Request.MethodNotAllowed", "Method not allowed", {}}, ErrorStyle::Message);
-    else send_error(res, not_found("No such endpoint"), ErrorStyle::Message);
+    if (pathKnown) sendError(res, {405, "Request.MethodNotAllowed", "Method not allowed", {}}, ErrorStyle::Message);
+    else sendError(res, notFound("No such endpoint"), ErrorStyle::Message);
     return;
   }
   Call call{req, res, std::move(params)};
   try {
     match->handler(call);
   } catch (const ApiError& error) {
-    send_error(res, error, match->style);
+    sendError(res, error, match->style);
   } catch (const json::exception& error) {
-    send_error(res, bad_request("A field has the wrong type"), match->style);
+    sendError(res, badRequest("A field has the wrong type"), match->style);
   } catch (const std::exception& error) {
     std::cerr << "error: " << req.method << " " << shown << ": " << error.what() << std::endl;
-    send_error(res, {500, "Server.Error", "The service could not complete the request", {}}, match->style);
+    sendError(res, {500, "Server.Error", "The service could not complete the request", {}}, match->style);
   }
 }
 

@@ -39,7 +39,7 @@ class Router {
 
   // The path of the current request as the log shows it (secrets masked);
   // set by dispatch on the calling thread.
-  static std::string& log_path();
+  static std::string& logPath();
 
  private:
   struct Route {

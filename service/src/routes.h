@@ -5,13 +5,13 @@
 
 namespace tamiro {
 
-void add_account_routes(Router& router, App& app);
-void add_record_routes(Router& router, App& app);
-void add_organization_routes(Router& router, App& app);
-void add_page_routes(Router& router, App& app);
+void addAccountRoutes(Router& router, App& app);
+void addRecordRoutes(Router& router, App& app);
+void addOrganizationRoutes(Router& router, App& app);
+void addPageRoutes(Router& router, App& app);
 
 // Finds or creates the account of a Google sign-in and returns an access token.
-std::string sign_in_external_user(App& app, const std::string& email, const std::string& first_name,
-                                  const std::string& last_name);
+std::string signInExternalUser(App& app, const std::string& email, const std::string& firstName,
+                                  const std::string& lastName);
 
 }  // namespace tamiro

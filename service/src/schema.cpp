@@ -82,7 +82,7 @@ CREATE INDEX budget_requests_tenant ON budget_requests(tenant_id, project_id, cr
 
 }  // namespace
 
-int schema_version(db::Connection& connection) {
+int schemaVersion(db::Connection& connection) {
   auto stmt = connection.prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version");
   stmt.step();
   return static_cast<int>(stmt.int64(0));
@@ -91,7 +91,7 @@ int schema_version(db::Connection& connection) {
 void migrate(db::Connection& connection) {
   connection.exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
   db::Transaction tx(connection);
-  const int current = schema_version(connection);
+  const int current = schemaVersion(connection);
   for (int step = current; step < static_cast<int>(kMigrations.size()); ++step) {
     connection.exec(kMigrations[static_cast<size_t>(step)]);
     connection.prepare("INSERT INTO schema_version (version) VALUES (?)").bind(1, int64_t{step + 1}).run();

@@ -21,30 +21,30 @@ using Clock = std::chrono::steady_clock;
 
 // Each request is served start to finish on one worker thread, so the start
 // time can live in a thread-local.
-Clock::time_point& request_started() {
+Clock::time_point& requestStarted() {
   thread_local Clock::time_point started = Clock::now();
   return started;
 }
 
-std::mutex& log_mutex() {
+std::mutex& logMutex() {
   static std::mutex mutex;  // keeps log lines from interleaving
   return mutex;
 }
 
-void write_log_line(const httplib::Request& req, const httplib::Response& res) {
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - request_started()).count();
-  std::string path = Router::log_path();
+void writeLogLine(const httplib::Request& req, const httplib::Response& res) {
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStarted()).count();
+  std::string path = Router::logPath();
   if (path.empty()) path = req.path.substr(0, std::min<size_t>(req.path.size(), 200));
-  Router::log_path().clear();
+  Router::logPath().clear();
   char line[512];
   const int length = std::snprintf(line, sizeof line, "%s %.200s %d %.1fms\n", req.method.c_str(), path.c_str(),
                                    res.status, ms);
-  std::lock_guard lock(log_mutex());
+  std::lock_guard lock(logMutex());
   std::fwrite(line, 1, static_cast<size_t>(std::min<int>(length, sizeof line - 1)), stdout);
   std::fflush(stdout);
 }
 
-std::string status_text(int status) {
+std::string statusText(int status) {
   switch (status) {
     case 400: return "The request is malformed";
     case 404: return "No such endpoint";
@@ -59,28 +59,28 @@ std::string status_text(int status) {
 Service::Service(Options options) : options_(std::move(options)) {
   crypto::initialize();
   namespace fs = std::filesystem;
-  fs::create_directories(options_.data_dir);
-  ::chmod(options_.data_dir.c_str(), 0700);
-  const std::string database = (fs::path(options_.data_dir) / "tamiro.sqlite3").string();
+  fs::create_directories(options_.dataDir);
+  ::chmod(options_.dataDir.c_str(), 0700);
+  const std::string database = (fs::path(options_.dataDir) / "tamiro.sqlite3").string();
   {
     db::Connection connection(database);
     migrate(connection);
   }
-  app_ = std::make_unique<App>(options_, "", database, (fs::path(options_.data_dir) / "outbox").string());
+  app_ = std::make_unique<App>(options_, "", database, (fs::path(options_.dataDir) / "outbox").string());
   router_ = std::make_unique<Router>();
   server_ = std::make_unique<httplib::Server>();
 }
 
 Service::~Service() = default;
 
-const std::string& Service::public_url() const { return app_->public_url; }
+const std::string& Service::publicUrl() const { return app_->publicUrl; }
 
 int Service::bind() {
   port_ = options_.port == 0 ? server_->bind_to_any_port(options_.bind)
                              : (server_->bind_to_port(options_.bind, options_.port) ? options_.port : -1);
   if (port_ < 0) return -1;
-  app_->public_url = effective_public_url(options_, port_);
-  install_handlers();
+  app_->publicUrl = effectivePublicUrl(options_, port_);
+  installHandlers();
   return port_;
 }
 
@@ -88,11 +88,11 @@ bool Service::run() { return server_->listen_after_bind(); }
 
 void Service::stop() { server_->stop(); }
 
-void Service::install_handlers() {
-  add_account_routes(*router_, *app_);
-  add_organization_routes(*router_, *app_);
-  add_record_routes(*router_, *app_);
-  add_page_routes(*router_, *app_);
+void Service::installHandlers() {
+  addAccountRoutes(*router_, *app_);
+  addOrganizationRoutes(*router_, *app_);
+  addRecordRoutes(*router_, *app_);
+  addPageRoutes(*router_, *app_);
 
   auto& server = *server_;
   const int threads = options_.threads;
@@ -100,9 +100,9 @@ void Service::install_handlers() {
   server.set_payload_max_length(kMaxBodyBytes);
   server.set_keep_alive_max_count(1000);
 
-  const auto origins = options_.allowed_origins;
+  const auto origins = options_.allowedOrigins;
   server.set_pre_routing_handler([origins](const httplib::Request& req, httplib::Response& res) {
-    request_started() = Clock::now();
+    requestStarted() = Clock::now();
     const std::string origin = req.get_header_value("Origin");
     const bool allowed = !origin.empty() && std::find(origins.begin(), origins.end(), origin) != origins.end();
     if (allowed) {
@@ -111,7 +111,7 @@ void Service::install_handlers() {
     }
     if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
     if (!allowed) {
-      send_json(res, 403, {{"message", "This origin may not call the service"}});
+      sendJson(res, 403, {{"message", "This origin may not call the service"}});
     } else {
       res.status = 204;
       res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, OPTIONS");
@@ -136,13 +136,13 @@ void Service::install_handlers() {
   server.set_error_handler(
       httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        send_json(res, res.status, {{"message", status_text(res.status)}});
+        sendJson(res, res.status, {{"message", statusText(res.status)}});
         return httplib::Server::HandlerResponse::Handled;
       }));
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    send_json(res, 500, {{"message", "The service could not complete the request"}});
+    sendJson(res, 500, {{"message", "The service could not complete the request"}});
   });
-  server.set_logger(write_log_line);
+  server.set_logger(writeLogLine);
 }
 
 }  // namespace tamiro

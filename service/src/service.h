@@ -27,12 +27,12 @@ class Service {
   bool run();
   void stop();
 
-  const std::string& public_url() const;
+  const std::string& publicUrl() const;
   // The routes installed by bind().
   const Router& router() const { return *router_; }
 
  private:
-  void install_handlers();
+  void installHandlers();
 
   Options options_;
   int port_ = -1;

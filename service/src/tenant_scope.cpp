@@ -6,9 +6,9 @@
 namespace tamiro {
 namespace {
 
-Membership require_membership(db::Connection& connection, const Caller& caller, const std::string& tenant_text) {
-  const auto tenant_id = parse_id(tenant_text);
-  auto membership = tenant_id ? find_membership(connection, *tenant_id, caller.user_id) : std::nullopt;
+Membership requireMembership(db::Connection& connection, const Caller& caller, const std::string& tenantText) {
+  const auto tenantId = parseId(tenantText);
+  auto membership = tenantId ? findMembership(connection, *tenantId, caller.userId) : std::nullopt;
   if (!membership) throw forbidden("You are not a member of this organization");
   return *membership;
 }
@@ -23,52 +23,52 @@ std::string assignments(const Columns& columns, const char* separator) {
   return text;
 }
 
-std::string from_clause(const TenantRecords& records) {
+std::string fromClause(const TenantRecords& records) {
   return records.select.substr(records.select.find(" FROM "));
 }
 
-std::string tenant_condition(const TenantRecords& records) { return records.alias + ".tenant_id = ?"; }
+std::string tenantCondition(const TenantRecords& records) { return records.alias + ".tenant_id = ?"; }
 
 }  // namespace
 
-std::optional<Membership> find_membership(db::Connection& connection, int64_t tenant_id, int64_t user_id) {
+std::optional<Membership> findMembership(db::Connection& connection, int64_t tenantId, int64_t userId) {
   auto stmt = connection.prepare(
       "SELECT m.id, m.role, t.owner_id = m.user_id FROM members m JOIN tenants t ON t.id = m.tenant_id "
       "WHERE m.tenant_id = ? AND m.user_id = ?");
-  stmt.bind_all({tenant_id, user_id});
+  stmt.bindAll({tenantId, userId});
   if (!stmt.step()) return std::nullopt;
-  return Membership{tenant_id, stmt.int64(0), stmt.text(1), stmt.int64(2) != 0};
+  return Membership{tenantId, stmt.int64(0), stmt.text(1), stmt.int64(2) != 0};
 }
 
-void add_membership(db::Connection& connection, int64_t tenant_id, int64_t user_id, const std::string& role) {
+void addMembership(db::Connection& connection, int64_t tenantId, int64_t userId, const std::string& role) {
   connection.prepare("INSERT INTO members (tenant_id, user_id, role, created_at) VALUES (?, ?, ?, ?)")
-      .bind_all({tenant_id, user_id, role, now_iso8601()})
+      .bindAll({tenantId, userId, role, nowIso8601()})
       .run();
 }
 
-std::pair<std::string, std::vector<db::Value>> organizations_of(int64_t user_id) {
-  return {"t.id IN (SELECT tenant_id FROM members WHERE user_id = ?)", {user_id}};
+std::pair<std::string, std::vector<db::Value>> organizationsOf(int64_t userId) {
+  return {"t.id IN (SELECT tenant_id FROM members WHERE user_id = ?)", {userId}};
 }
 
-void TenantScope::require_permission(const std::string& key) const {
-  if (!is_permitted(membership_.role, membership_.is_owner, key)) {
+void TenantScope::requirePermission(const std::string& key) const {
+  if (!isPermitted(membership_.role, membership_.isOwner, key)) {
     throw forbidden("Your role does not allow this (" + key + ")");
   }
 }
 
-int64_t TenantScope::record_id(const TenantRecords& records, const std::string& id_text) const {
-  const auto id = parse_id(id_text);
-  if (!id) throw not_found(records.not_found);
+int64_t TenantScope::recordId(const TenantRecords& records, const std::string& idText) const {
+  const auto id = parseId(idText);
+  if (!id) throw notFound(records.notFound);
   return *id;
 }
 
-json TenantScope::load(const TenantRecords& records, const std::string& id_text) {
-  const int64_t id = record_id(records, id_text);
+json TenantScope::load(const TenantRecords& records, const std::string& idText) {
+  const int64_t id = recordId(records, idText);
   auto stmt = connection_->prepare(records.select + " WHERE " + records.alias + ".id = ? AND " +
-                                   tenant_condition(records));
-  stmt.bind_all({id, tenant_id()});
-  if (!stmt.step()) throw not_found(records.not_found);
-  return records.to_json(stmt);
+                                   tenantCondition(records));
+  stmt.bindAll({id, tenantId()});
+  if (!stmt.step()) throw notFound(records.notFound);
+  return records.toJson(stmt);
 }
 
 bool TenantScope::holds(const TenantRecords& records, int64_t id) {
@@ -77,101 +77,101 @@ bool TenantScope::holds(const TenantRecords& records, int64_t id) {
 
 bool TenantScope::any(const TenantRecords& records, const std::string& condition,
                       const std::vector<db::Value>& values) {
-  auto stmt = connection_->prepare("SELECT 1" + from_clause(records) + " WHERE " + tenant_condition(records) +
+  auto stmt = connection_->prepare("SELECT 1" + fromClause(records) + " WHERE " + tenantCondition(records) +
                                    " AND (" + condition + ") LIMIT 1");
-  std::vector<db::Value> bound{tenant_id()};
+  std::vector<db::Value> bound{tenantId()};
   bound.insert(bound.end(), values.begin(), values.end());
-  stmt.bind_all(bound);
+  stmt.bindAll(bound);
   return stmt.step();
 }
 
 json TenantScope::list(const TenantRecords& records, const httplib::Request& req, const std::string& condition,
                        const std::vector<db::Value>& values) {
   ListSource source{records.select,
-                    condition.empty() ? tenant_condition(records) : tenant_condition(records) + " AND (" + condition + ")",
-                    {tenant_id()},
+                    condition.empty() ? tenantCondition(records) : tenantCondition(records) + " AND (" + condition + ")",
+                    {tenantId()},
                     records.fields,
                     records.alias + ".created_at",
                     records.alias + ".id"};
-  source.where_values.insert(source.where_values.end(), values.begin(), values.end());
-  return run_list(*connection_, source, req, records.to_json);
+  source.whereValues.insert(source.whereValues.end(), values.begin(), values.end());
+  return runList(*connection_, source, req, records.toJson);
 }
 
 int64_t TenantScope::insert(const TenantRecords& records, const Columns& columns) {
   std::string names = "tenant_id";
   std::string marks = "?";
-  std::vector<db::Value> values{tenant_id()};
+  std::vector<db::Value> values{tenantId()};
   for (const auto& [name, value] : columns) {
     names += std::string(", ") + name;
     marks += ", ?";
     values.push_back(value);
   }
   connection_->prepare("INSERT INTO " + records.table + " (" + names + ") VALUES (" + marks + ")")
-      .bind_all(values)
+      .bindAll(values)
       .run();
-  return connection_->last_insert_id();
+  return connection_->lastInsertId();
 }
 
-void TenantScope::update(const TenantRecords& records, const std::string& id_text, const Columns& columns) {
+void TenantScope::update(const TenantRecords& records, const std::string& idText, const Columns& columns) {
   std::vector<db::Value> values;
   for (const auto& column : columns) values.push_back(column.second);
-  values.emplace_back(record_id(records, id_text));
-  values.emplace_back(tenant_id());
+  values.emplace_back(recordId(records, idText));
+  values.emplace_back(tenantId());
   connection_->prepare("UPDATE " + records.table + " SET " + assignments(columns, ", ") +
                        " WHERE id = ? AND tenant_id = ?")
-      .bind_all(values)
+      .bindAll(values)
       .run();
-  if (connection_->changes() == 0) throw not_found(records.not_found);
+  if (connection_->changes() == 0) throw notFound(records.notFound);
 }
 
-void TenantScope::remove(const TenantRecords& records, const std::string& id_text) {
+void TenantScope::remove(const TenantRecords& records, const std::string& idText) {
   connection_->prepare("DELETE FROM " + records.table + " WHERE id = ? AND tenant_id = ?")
-      .bind_all({record_id(records, id_text), tenant_id()})
+      .bindAll({recordId(records, idText), tenantId()})
       .run();
-  if (connection_->changes() == 0) throw not_found(records.not_found);
+  if (connection_->changes() == 0) throw notFound(records.notFound);
 }
 
-int TenantScope::remove_matching(const TenantRecords& records, const Columns& columns) {
-  std::vector<db::Value> values{tenant_id()};
+int TenantScope::removeMatching(const TenantRecords& records, const Columns& columns) {
+  std::vector<db::Value> values{tenantId()};
   for (const auto& column : columns) values.push_back(column.second);
   connection_->prepare("DELETE FROM " + records.table + " WHERE tenant_id = ? AND " + assignments(columns, " AND "))
-      .bind_all(values)
+      .bindAll(values)
       .run();
   return connection_->changes();
 }
 
-void TenantScope::update_organization(const Columns& columns) {
+void TenantScope::updateOrganization(const Columns& columns) {
   std::vector<db::Value> values;
   for (const auto& column : columns) values.push_back(column.second);
-  values.emplace_back(tenant_id());
-  connection_->prepare("UPDATE tenants SET " + assignments(columns, ", ") + " WHERE id = ?").bind_all(values).run();
+  values.emplace_back(tenantId());
+  connection_->prepare("UPDATE tenants SET " + assignments(columns, ", ") + " WHERE id = ?").bindAll(values).run();
 }
 
-void TenantScope::delete_organization() {
-  connection_->prepare("DELETE FROM tenants WHERE id = ?").bind(1, tenant_id()).run();
+void TenantScope::deleteOrganization() {
+  connection_->prepare("DELETE FROM tenants WHERE id = ?").bind(1, tenantId()).run();
 }
 
-void add_tenant_route(Router& router, App& app, const std::string& method, const std::string& pattern,
+void addTenantRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
                       TenantHandler handler) {
   router.add(method, pattern, ErrorStyle::Message, [&app, handler = std::move(handler)](Call& call) {
     auto connection = app.pool.acquire();
-    Caller caller = require_caller(*connection, call.req);
+    Caller caller = requireCaller(*connection, call.req);
     if (!call.req.has_header("X-TENANT-ID") || call.req.get_header_value("X-TENANT-ID").empty()) {
-      throw bad_request("The X-TENANT-ID header is required");
+      throw badRequest("The X-TENANT-ID header is required");
     }
-    Membership membership = require_membership(*connection, caller, call.req.get_header_value("X-TENANT-ID"));
+    Membership membership = requireMembership(*connection, caller, call.req.get_header_value("X-TENANT-ID"));
     TenantScope scope(app, std::move(connection), std::move(caller), std::move(membership));
     handler(scope, call);
   }, TenantFrom::Header);
 }
 
-void add_organization_route(Router& router, App& app, const std::string& method, const std::string& pattern,
+void addOrganizationRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
                             TenantHandler handler) {
   if (pattern.find('{') == std::string::npos) throw std::logic_error("no organization placeholder in " + pattern);
   router.add(method, pattern, ErrorStyle::Message, [&app, handler = std::move(handler)](Call& call) {
     auto connection = app.pool.acquire();
-    Caller caller = require_caller(*connection, call.req);
-    Membership membership = require_membership(*connection, caller, call.params.at(0));
+    Caller caller = requireCaller(*connection, call.req);
+    Membership membership = requireMembership(*connection, caller, call.params.at(0));
     TenantScope scope(app, std::move(connection), std::move(caller), std::move(membership));
     handler(scope, call);
   }, TenantFrom::Path);

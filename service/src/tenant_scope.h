@@ -19,18 +19,18 @@ namespace tamiro {
 // the organization condition is added by this unit alone.
 
 struct Membership {
-  int64_t tenant_id = 0;
-  int64_t member_id = 0;
+  int64_t tenantId = 0;
+  int64_t memberId = 0;
   std::string role;
-  bool is_owner = false;
+  bool isOwner = false;
 };
 
-std::optional<Membership> find_membership(db::Connection& connection, int64_t tenant_id, int64_t user_id);
-void add_membership(db::Connection& connection, int64_t tenant_id, int64_t user_id, const std::string& role);
+std::optional<Membership> findMembership(db::Connection& connection, int64_t tenantId, int64_t userId);
+void addMembership(db::Connection& connection, int64_t tenantId, int64_t userId, const std::string& role);
 
 // The `tenants` rows a user belongs to, for a list whose select names the
 // table `t`.
-std::pair<std::string, std::vector<db::Value>> organizations_of(int64_t user_id);
+std::pair<std::string, std::vector<db::Value>> organizationsOf(int64_t userId);
 
 // A kind of record that belongs to one organization through the tenant_id
 // column of its table.
@@ -39,8 +39,8 @@ struct TenantRecords {
   std::string alias;           // "p", as `select` names the table
   std::string select;          // "SELECT p.id, ... FROM projects p", joins allowed, no WHERE
   std::vector<ListField> fields;  // what lists filter and sort by
-  json (*to_json)(db::Statement& row);
-  std::string not_found;       // detail of the 404 for an id outside the organization
+  json (*toJson)(db::Statement& row);
+  std::string notFound;       // detail of the 404 for an id outside the organization
 };
 
 // Column names come from code; every value is bound.
@@ -56,14 +56,14 @@ class TenantScope {
   db::Connection& connection() { return *connection_; }
   const Caller& caller() const { return caller_; }
   const Membership& membership() const { return membership_; }
-  int64_t tenant_id() const { return membership_.tenant_id; }
+  int64_t tenantId() const { return membership_.tenantId; }
 
   // 403 unless the caller's role holds `key`.
-  void require_permission(const std::string& key) const;
+  void requirePermission(const std::string& key) const;
 
   // The record with this id in the organization; 404 otherwise, also for an
   // id that is not a number.
-  json load(const TenantRecords& records, const std::string& id_text);
+  json load(const TenantRecords& records, const std::string& idText);
   bool holds(const TenantRecords& records, int64_t id);
   // Whether a record of the organization meets `condition` (written in code
   // against `records.select`, with ? for each of `values`).
@@ -74,25 +74,25 @@ class TenantScope {
 
   int64_t insert(const TenantRecords& records, const Columns& columns);
   // Both answer 404 when the id names no record of the organization.
-  void update(const TenantRecords& records, const std::string& id_text, const Columns& columns);
-  void remove(const TenantRecords& records, const std::string& id_text);
+  void update(const TenantRecords& records, const std::string& idText, const Columns& columns);
+  void remove(const TenantRecords& records, const std::string& idText);
   // Deletes the organization's records whose columns equal the values given;
   // returns how many went.
-  int remove_matching(const TenantRecords& records, const Columns& columns);
+  int removeMatching(const TenantRecords& records, const Columns& columns);
 
   // The organization's own row in `tenants`.
-  void update_organization(const Columns& columns);
-  void delete_organization();
+  void updateOrganization(const Columns& columns);
+  void deleteOrganization();
 
  private:
   TenantScope(App& app, db::Lease connection, Caller caller, Membership membership)
       : app_(app), connection_(std::move(connection)), caller_(std::move(caller)), membership_(std::move(membership)) {}
 
-  int64_t record_id(const TenantRecords& records, const std::string& id_text) const;
+  int64_t recordId(const TenantRecords& records, const std::string& idText) const;
 
-  friend void add_tenant_route(Router&, App&, const std::string&, const std::string&,
+  friend void addTenantRoute(Router&, App&, const std::string&, const std::string&,
                                std::function<void(TenantScope&, Call&)>);
-  friend void add_organization_route(Router&, App&, const std::string&, const std::string&,
+  friend void addOrganizationRoute(Router&, App&, const std::string&, const std::string&,
                                      std::function<void(TenantScope&, Call&)>);
 
   App& app_;
@@ -105,11 +105,11 @@ using TenantHandler = std::function<void(TenantScope&, Call&)>;
 
 // A route working in the organization named by X-TENANT-ID: 401 without a
 // valid token, 400 without the header, 403 for anyone not a member.
-void add_tenant_route(Router& router, App& app, const std::string& method, const std::string& pattern,
+void addTenantRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
                       TenantHandler handler);
 // A route on one organization named by the pattern's first placeholder
 // (/tenants/{id}): 401 without a valid token, 403 for anyone not a member.
-void add_organization_route(Router& router, App& app, const std::string& method, const std::string& pattern,
+void addOrganizationRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
                             TenantHandler handler);
 
 }  // namespace tamiro

@@ -11,16 +11,16 @@
 namespace tamiro::totp {
 namespace {
 
-std::string uri_component(const std::string& text) {
-  static constexpr char hex[] = "0123456789ABCDEF";
+std::string uriComponent(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
     if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
       out.push_back(static_cast<char>(c));
     } else {
       out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
     }
   }
   return out;
@@ -28,8 +28,8 @@ std::string uri_component(const std::string& text) {
 
 }  // namespace
 
-std::string code_at(std::string_view key, int64_t unix_seconds) {
-  uint64_t counter = static_cast<uint64_t>(unix_seconds / 30);
+std::string codeAt(std::string_view key, int64_t unixSeconds) {
+  uint64_t counter = static_cast<uint64_t>(unixSeconds / 30);
   unsigned char message[8];
   for (int i = 7; i >= 0; --i) {
     message[i] = static_cast<unsigned char>(counter & 0xff);
@@ -47,18 +47,18 @@ std::string code_at(std::string_view key, int64_t unix_seconds) {
   return text;
 }
 
-bool verify(std::string_view key, std::string_view code, int64_t unix_seconds) {
+bool verify(std::string_view key, std::string_view code, int64_t unixSeconds) {
   if (code.size() != 6) return false;
   bool matched = false;
   for (int drift = -1; drift <= 1; ++drift) {
-    matched |= crypto::constant_time_equal(code_at(key, unix_seconds + drift * 30), code);
+    matched |= crypto::constantTimeEqual(codeAt(key, unixSeconds + drift * 30), code);
   }
   return matched;
 }
 
-std::string otpauth_uri(const std::string& issuer, const std::string& account, const std::string& base32_key) {
-  return "otpauth://totp/" + uri_component(issuer) + ":" + uri_component(account) + "?secret=" + base32_key +
-         "&issuer=" + uri_component(issuer) + "&algorithm=SHA1&digits=6&period=30";
+std::string otpauthUri(const std::string& issuer, const std::string& account, const std::string& base32Key) {
+  return "otpauth://totp/" + uriComponent(issuer) + ":" + uriComponent(account) + "?secret=" + base32Key +
+         "&issuer=" + uriComponent(issuer) + "&algorithm=SHA1&digits=6&period=30";
 }
 
 }  // namespace tamiro::totp

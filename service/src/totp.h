@@ -7,11 +7,11 @@
 namespace tamiro::totp {
 
 // Six-digit RFC 6238 code (HMAC-SHA1, 30-second steps) for a raw key.
-std::string code_at(std::string_view key, int64_t unix_seconds);
+std::string codeAt(std::string_view key, int64_t unixSeconds);
 
 // Accepts the code of the current step and of one step either side.
-bool verify(std::string_view key, std::string_view code, int64_t unix_seconds);
+bool verify(std::string_view key, std::string_view code, int64_t unixSeconds);
 
-std::string otpauth_uri(const std::string& issuer, const std::string& account, const std::string& base32_key);
+std::string otpauthUri(const std::string& issuer, const std::string& account, const std::string& base32Key);
 
 }  // namespace tamiro::totp

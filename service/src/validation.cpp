@@ -8,7 +8,7 @@ namespace {
 
 // Decodes UTF-8 leniently: a malformed byte counts as one character.
 template <typename F>
-void for_each_code_point(std::string_view text, F&& visit) {
+void forEachCodePoint(std::string_view text, F&& visit) {
   size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -30,35 +30,35 @@ void for_each_code_point(std::string_view text, F&& visit) {
 
 }  // namespace
 
-bool is_email(std::string_view text) {
+bool isEmail(std::string_view text) {
   if (text.empty() || text.size() > 320) return false;
-  static const std::regex pattern(
+  static const std::regex kPattern(
       R"(^(?!\.)(?!.*\.\.)([A-Z0-9_'+\-\.]*)[A-Z0-9_+-]@([A-Z0-9][A-Z0-9\-]*\.)+[A-Z]{2,}$)",
       std::regex::ECMAScript | std::regex::icase);
-  return std::regex_match(text.begin(), text.end(), pattern);
+  return std::regex_match(text.begin(), text.end(), kPattern);
 }
 
-size_t code_points(std::string_view utf8) {
+size_t codePoints(std::string_view utf8) {
   size_t count = 0;
-  for_each_code_point(utf8, [&](uint32_t) { ++count; });
+  forEachCodePoint(utf8, [&](uint32_t) { ++count; });
   return count;
 }
 
-size_t utf16_units(std::string_view utf8) {
+size_t utf16Units(std::string_view utf8) {
   size_t count = 0;
-  for_each_code_point(utf8, [&](uint32_t cp) { count += cp >= 0x10000 ? 2 : 1; });
+  forEachCodePoint(utf8, [&](uint32_t cp) { count += cp >= 0x10000 ? 2 : 1; });
   return count;
 }
 
-std::vector<std::string> password_problems(std::string_view password) {
+std::vector<std::string> passwordProblems(std::string_view password) {
   std::vector<std::string> problems;
-  const size_t length = utf16_units(password);
+  const size_t length = utf16Units(password);
   if (length < 12) problems.emplace_back("Password length must be at least 12 characters.");
   if (length > 128) problems.emplace_back("Password length must not exceed 128 characters.");
   bool upper = false, lower = false, digit = false, special = false;
   std::map<uint32_t, int> occurrences;
   int most = 0;
-  for_each_code_point(password, [&](uint32_t cp) {
+  forEachCodePoint(password, [&](uint32_t cp) {
     upper |= cp >= 'A' && cp <= 'Z';
     lower |= cp >= 'a' && cp <= 'z';
     digit |= cp >= '0' && cp <= '9';
@@ -73,15 +73,15 @@ std::vector<std::string> password_problems(std::string_view password) {
   return problems;
 }
 
-size_t plain_text_length(std::string_view html) {
+size_t plainTextLength(std::string_view html) {
   std::string text;
-  bool in_tag = false;
+  bool inTag = false;
   for (size_t i = 0; i < html.size(); ++i) {
     const char c = html[i];
-    if (in_tag) {
-      in_tag = c != '>';
+    if (inTag) {
+      inTag = c != '>';
     } else if (c == '<') {
-      in_tag = true;
+      inTag = true;
     } else if (c == '&') {
       const size_t end = html.find(';', i);
       if (end != std::string_view::npos && end - i <= 10) i = end;
@@ -90,10 +90,10 @@ size_t plain_text_length(std::string_view html) {
       text.push_back(c);
     }
   }
-  return code_points(text);
+  return codePoints(text);
 }
 
-std::string lower_ascii(std::string_view text) {
+std::string lowerAscii(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -10,14 +10,14 @@ namespace {
 class HostileInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    headers = {service.new_user(unique_email("hostile")), ""};
-    headers.tenant = service.create_tenant(headers.token, "Hostile Org");
-    project = service.create_project(headers);
+    headers_ = {service_.newUser(uniqueEmail("hostile")), ""};
+    headers_.tenant = service_.createTenant(headers_.token, "Hostile Org");
+    project_ = service_.createProject(headers_);
   }
 
-  TestService service;
-  Headers headers;
-  std::string project;
+  TestService service_;
+  Headers headers_;
+  std::string project_;
 };
 
 TEST_F(HostileInput, BrokenBodiesGetA4xxWithABodyNeverA500) {
@@ -33,42 +33,42 @@ TEST_F(HostileInput, BrokenBodiesGetA4xxWithABodyNeverA500) {
       std::string(100000, '[') + std::string(100000, ']'),
       "{\"title\": \"\xff\xfe\"}",
   };
-  const std::vector<std::string> targets = {"/projects", "/projects/" + project, "/budget-requests", "/tenants",
+  const std::vector<std::string> targets = {"/projects", "/projects/" + project_, "/budget-requests", "/tenants",
                                             "/invites", "/account/login", "/account/register",
                                             "/account/forgotten-password"};
   for (const auto& target : targets) {
     for (const auto& body : bodies) {
-      const std::string method = target == "/projects/" + project ? "PUT" : "POST";
-      auto reply = service.send(method, target, headers, body);
+      const std::string method = target == "/projects/" + project_ ? "PUT" : "POST";
+      auto reply = service_.send(method, target, headers_, body);
       EXPECT_GE(reply.status, 400) << target << " " << body.substr(0, 40);
       EXPECT_LT(reply.status, 500) << target << " " << body.substr(0, 40);
       EXPECT_TRUE(reply.body.is_object()) << target << " " << reply.text.substr(0, 80);
     }
   }
   // Account endpoints answer with a problem record, record endpoints with a message.
-  EXPECT_TRUE(service.send("POST", "/account/login", {}, "{").body.contains("title"));
-  EXPECT_TRUE(service.send("POST", "/projects", headers, "{").body.contains("message"));
+  EXPECT_TRUE(service_.send("POST", "/account/login", {}, "{").body.contains("title"));
+  EXPECT_TRUE(service_.send("POST", "/projects", headers_, "{").body.contains("message"));
 }
 
 TEST_F(HostileInput, BudgetRequestBodiesAreValidated) {
   const std::vector<json> bodies = {
-      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", 0}, {"projectId", project}},
-      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", -1}, {"projectId", project}},
-      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", "10"}, {"projectId", project}},
-      {{"title", "t"}, {"description", "<p><strong>eleven char</strong></p>"}, {"amount", 1}, {"projectId", project}},
-      {{"title", ""}, {"description", "<p>twelve characters</p>"}, {"amount", 1}, {"projectId", project}},
+      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", 0}, {"projectId", project_}},
+      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", -1}, {"projectId", project_}},
+      {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", "10"}, {"projectId", project_}},
+      {{"title", "t"}, {"description", "<p><strong>eleven char</strong></p>"}, {"amount", 1}, {"projectId", project_}},
+      {{"title", ""}, {"description", "<p>twelve characters</p>"}, {"amount", 1}, {"projectId", project_}},
       {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", 1}, {"projectId", "999999"}},
       {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", 1}},
   };
   for (const auto& body : bodies) {
-    auto reply = service.post("/budget-requests", body, headers);
+    auto reply = service_.post("/budget-requests", body, headers_);
     EXPECT_EQ(reply.status, 400) << body.dump();
     EXPECT_TRUE(reply.body["message"].is_string());
   }
-  auto ok = service.post("/budget-requests", {{"title", "t"}, {"description", "<p>twelve characters</p>"},
-                                              {"amount", 0.5}, {"projectId", project}, {"status", "approved"},
+  auto ok = service_.post("/budget-requests", {{"title", "t"}, {"description", "<p>twelve characters</p>"},
+                                              {"amount", 0.5}, {"projectId", project_}, {"status", "approved"},
                                               {"creatorName", "Someone Else"}, {"id", "77"}, {"extra", true}},
-                         headers);
+                         headers_);
   ASSERT_EQ(ok.status, 201);
   EXPECT_EQ(ok.body["status"], "pending");
   EXPECT_EQ(ok.body["amount"], 0.5);
@@ -81,34 +81,34 @@ TEST_F(HostileInput, SqlAndHtmlAreStoredAndReturnedVerbatim) {
       "'; DROP TABLE projects; --", "\" OR 1=1 --", "<script>alert(1)</script>", "Robert'); DELETE FROM users;--",
       "%_\\", "emoji \xF0\x9F\x98\x80 and nul-free unicode \xC3\xA9"};
   for (const auto& text : texts) {
-    auto created = service.post("/projects", {{"title", text}, {"description", text + " long enough"},
-                                              {"icon", text}, {"tags", json::array({"<b>'%_", "x"})}}, headers);
+    auto created = service_.post("/projects", {{"title", text}, {"description", text + " long enough"},
+                                              {"icon", text}, {"tags", json::array({"<b>'%_", "x"})}}, headers_);
     ASSERT_EQ(created.status, 201) << text;
-    auto read = service.get("/projects/" + created.body["id"].get<std::string>(), headers);
+    auto read = service_.get("/projects/" + created.body["id"].get<std::string>(), headers_);
     EXPECT_EQ(read.body["title"], text);
     EXPECT_EQ(read.body["description"], text + " long enough");
     EXPECT_EQ(read.body["icon"], text);
     EXPECT_EQ(read.body["tags"][0], "<b>'%_");
   }
-  EXPECT_EQ(service.get("/projects?pageSize=100", headers).body["totalRecords"], 1 + texts.size());
+  EXPECT_EQ(service_.get("/projects?pageSize=100", headers_).body["totalRecords"], 1 + texts.size());
 }
 
 TEST_F(HostileInput, HugeStringsAndBodiesAreHandled) {
   const std::string big(5 * 1024 * 1024, 'x');
-  auto created = service.post("/projects", {{"title", big}, {"description", big}, {"icon", "i"}}, headers);
+  auto created = service_.post("/projects", {{"title", big}, {"description", big}, {"icon", "i"}}, headers_);
   ASSERT_EQ(created.status, 201);
-  EXPECT_EQ(service.get("/projects/" + created.body["id"].get<std::string>(), headers).body["title"].get<std::string>().size(),
+  EXPECT_EQ(service_.get("/projects/" + created.body["id"].get<std::string>(), headers_).body["title"].get<std::string>().size(),
             big.size());
 
-  const std::string too_big(33 * 1024 * 1024, ' ');
-  auto refused = service.send("POST", "/projects", headers, too_big);
+  const std::string tooBig(33 * 1024 * 1024, ' ');
+  auto refused = service_.send("POST", "/projects", headers_, tooBig);
   EXPECT_EQ(refused.status, 413);
   EXPECT_TRUE(refused.body.contains("message")) << refused.text.substr(0, 80);
 }
 
 TEST_F(HostileInput, OddPathsAndIdsAreRefusedCleanly) {
   const std::vector<std::pair<std::string, int>> cases = {
-      {"/projects/" + project + "%2F..%2F1", 404},
+      {"/projects/" + project_ + "%2F..%2F1", 404},
       {"/projects/..%2F..%2Fetc%2Fpasswd", 404},
       {"/projects/%2e%2e", 404},
       {"/projects/abc", 404},
@@ -117,25 +117,25 @@ TEST_F(HostileInput, OddPathsAndIdsAreRefusedCleanly) {
       {"/projects/1%20OR%201=1", 404},
       {"/projects/%zz", 400},
       {"/no-such-endpoint", 404},
-      {"/projects/" + project + "/extra/segments", 404},
+      {"/projects/" + project_ + "/extra/segments", 404},
   };
   for (const auto& [path, status] : cases) {
-    auto reply = service.get(path, headers);
+    auto reply = service_.get(path, headers_);
     EXPECT_EQ(reply.status, status) << path;
     EXPECT_TRUE(reply.body.contains("message")) << path;
   }
-  EXPECT_EQ(service.send("PATCH", "/projects", headers, "{}").status, 405);
+  EXPECT_EQ(service_.send("PATCH", "/projects", headers_, "{}").status, 405);
   // An encoded "/" stays inside its segment: the revoke handler itself answers.
-  auto revoke = service.del("/invites/" + std::string("a%2Fb%40example.com"), headers);
+  auto revoke = service_.del("/invites/" + std::string("a%2Fb%40example.com"), headers_);
   EXPECT_EQ(revoke.status, 404);
   EXPECT_EQ(revoke.body["message"], "Invitation not found");
-  ASSERT_EQ(service.post("/invites", {{"emails", {"x+y@example.com"}}}, headers).status, 201);
-  EXPECT_EQ(service.del("/invites/x%2By%40example.com", headers).status, 200);
-  EXPECT_EQ(service.get("/invites", headers).body["totalRecords"], 0);
+  ASSERT_EQ(service_.post("/invites", {{"emails", {"x+y@example.com"}}}, headers_).status, 201);
+  EXPECT_EQ(service_.del("/invites/x%2By%40example.com", headers_).status, 200);
+  EXPECT_EQ(service_.get("/invites", headers_).body["totalRecords"], 0);
 }
 
 TEST_F(HostileInput, CrossOriginRulesFollowTheAllowList) {
-  httplib::Client client("127.0.0.1", service.port());
+  httplib::Client client("127.0.0.1", service_.port());
   auto allowed = client.Options("/projects", {{"Origin", "http://127.0.0.1:4181"},
                                               {"Access-Control-Request-Method", "PUT"},
                                               {"Access-Control-Request-Headers", "authorization,x-tenant-id"}});
@@ -160,7 +160,7 @@ TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
     writers.emplace_back([&, w] {
       for (int i = 0; i < kEach; ++i) {
         const json body{{"title", "w" + std::to_string(w) + "-" + std::to_string(i)},
-                        {"description", "<p>concurrent writer</p>"}, {"amount", 1}, {"projectId", project}};
+                        {"description", "<p>concurrent writer</p>"}, {"amount", 1}, {"projectId", project_}};
         // Under this burst cpp-httplib now and then closes a fresh connection
         // before reading it; the writer sends once more, as a browser would.
         // A request that was stored and then sent again would show as a
@@ -168,7 +168,7 @@ TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
         // the whole test run, so it counts as a failure instead.
         for (int attempt = 1;; ++attempt) {
           try {
-            if (service.post("/budget-requests", body, headers).status != 201) ++failures;
+            if (service_.post("/budget-requests", body, headers_).status != 201) ++failures;
             break;
           } catch (const std::exception& error) {
             if (attempt < 2) continue;
@@ -182,10 +182,10 @@ TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
   }
   for (auto& writer : writers) writer.join();
   EXPECT_EQ(failures.load(), 0);
-  EXPECT_EQ(service.get("/budget-requests?ProjectId=" + project, headers).body["totalRecords"], kWriters * kEach);
+  EXPECT_EQ(service_.get("/budget-requests?ProjectId=" + project_, headers_).body["totalRecords"], kWriters * kEach);
   std::set<std::string> titles;
   for (int page = 1; page <= 3; ++page) {
-    auto reply = service.get("/budget-requests?pageSize=100&pageIndex=" + std::to_string(page), headers);
+    auto reply = service_.get("/budget-requests?pageSize=100&pageIndex=" + std::to_string(page), headers_);
     for (const auto& row : reply.body["data"]) titles.insert(row["title"].get<std::string>());
   }
   EXPECT_EQ(titles.size(), static_cast<size_t>(kWriters * kEach));

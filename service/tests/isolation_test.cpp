@@ -17,31 +17,31 @@ namespace {
 // outsider belongs to neither.
 struct TwoOrganizations {
   TwoOrganizations() {
-    alice = service.new_user(unique_email("alpha-owner"));
-    bob = service.new_user(unique_email("beta-owner"));
-    outsider = service.new_user(unique_email("outsider"));
-    org_a = service.create_tenant(alice, "Alpha Org");
-    org_b = service.create_tenant(bob, "Beta Org");
-    project_a = service.create_project({alice, org_a}, "Alpha project");
-    request_a = service.create_request({alice, org_a}, project_a);
-    const std::string member_email = unique_email("alpha-member");
-    service.join_through_invite({alice, org_a}, member_email);
-    member_a = service.get("/members?email=" + member_email, {alice, org_a}).body["data"][0]["id"];
-    invitee_a = unique_email("alpha-invitee");
-    if (service.post("/invites", {{"emails", {invitee_a}}}, {alice, org_a}).status != 201) {
+    alice = service.newUser(uniqueEmail("alpha-owner"));
+    bob = service.newUser(uniqueEmail("beta-owner"));
+    outsider = service.newUser(uniqueEmail("outsider"));
+    orgA = service.createTenant(alice, "Alpha Org");
+    orgB = service.createTenant(bob, "Beta Org");
+    projectA = service.createProject({alice, orgA}, "Alpha project");
+    requestA = service.createRequest({alice, orgA}, projectA);
+    const std::string memberEmail = uniqueEmail("alpha-member");
+    service.joinThroughInvite({alice, orgA}, memberEmail);
+    memberA = service.get("/members?email=" + memberEmail, {alice, orgA}).body["data"][0]["id"];
+    inviteeA = uniqueEmail("alpha-invitee");
+    if (service.post("/invites", {{"emails", {inviteeA}}}, {alice, orgA}).status != 201) {
       throw std::runtime_error("invitation failed");
     }
-    const std::string project_b = service.create_project({bob, org_b}, "Beta project");
-    service.create_request({bob, org_b}, project_b);
+    const std::string projectB = service.createProject({bob, orgB}, "Beta project");
+    service.createRequest({bob, orgB}, projectB);
   }
 
   TestService service;
-  std::string alice, bob, outsider, org_a, org_b, project_a, request_a, member_a, invitee_a;
+  std::string alice, bob, outsider, orgA, orgB, projectA, requestA, memberA, inviteeA;
 };
 
-std::string route_key(const RouteInfo& route) { return route.method + " " + route.pattern; }
+std::string routeKey(const RouteInfo& route) { return route.method + " " + route.pattern; }
 
-std::vector<RouteInfo> tenant_routes(const TestService& service) {
+std::vector<RouteInfo> tenantRoutes(const TestService& service) {
   std::vector<RouteInfo> routes = service.router().routes();
   routes.erase(std::remove_if(routes.begin(), routes.end(),
                               [](const RouteInfo& route) { return route.tenant == TenantFrom::None; }),
@@ -61,36 +61,36 @@ std::map<std::string, Probe> probes(const TwoOrganizations& a) {
   const json project = {{"title", "Renamed"}, {"description", "twelve chars or more"}, {"icon", "i"},
                         {"tags", json::array()}};
   const json request = {{"title", "Edited"}, {"description", "<p>twelve characters</p>"}, {"amount", 5},
-                        {"projectId", a.project_a}};
+                        {"projectId", a.projectA}};
   return {
       {"GET /projects", {"", nullptr}},
       {"POST /projects", {"", project}},
-      {"GET /projects/{id}", {a.project_a, nullptr}},
-      {"PUT /projects/{id}", {a.project_a, project}},
-      {"DELETE /projects/{id}", {a.project_a, nullptr}},
+      {"GET /projects/{id}", {a.projectA, nullptr}},
+      {"PUT /projects/{id}", {a.projectA, project}},
+      {"DELETE /projects/{id}", {a.projectA, nullptr}},
       {"GET /budget-requests", {"", nullptr}},
       {"POST /budget-requests", {"", request}},
-      {"GET /budget-requests/{id}", {a.request_a, nullptr}},
-      {"PUT /budget-requests/{id}", {a.request_a, request}},
-      {"DELETE /budget-requests/{id}", {a.request_a, nullptr}},
-      {"PUT /budget-requests/{id}/approve", {a.request_a, json::object()}},
-      {"PUT /budget-requests/{id}/reject", {a.request_a, json::object()}},
-      {"GET /tenants/{id}", {a.org_a, nullptr}},
-      {"PUT /tenants/{id}", {a.org_a, {{"name", "Renamed"}}}},
-      {"DELETE /tenants/{id}", {a.org_a, nullptr}},
+      {"GET /budget-requests/{id}", {a.requestA, nullptr}},
+      {"PUT /budget-requests/{id}", {a.requestA, request}},
+      {"DELETE /budget-requests/{id}", {a.requestA, nullptr}},
+      {"PUT /budget-requests/{id}/approve", {a.requestA, json::object()}},
+      {"PUT /budget-requests/{id}/reject", {a.requestA, json::object()}},
+      {"GET /tenants/{id}", {a.orgA, nullptr}},
+      {"PUT /tenants/{id}", {a.orgA, {{"name", "Renamed"}}}},
+      {"DELETE /tenants/{id}", {a.orgA, nullptr}},
       {"GET /members/me", {"", nullptr}},
       {"GET /members", {"", nullptr}},
-      {"GET /members/{id}", {a.member_a, nullptr}},
-      {"PUT /members/{id}", {a.member_a, {{"role", "projectmanager"}}}},
-      {"DELETE /members/{id}", {a.member_a, nullptr}},
+      {"GET /members/{id}", {a.memberA, nullptr}},
+      {"PUT /members/{id}", {a.memberA, {{"role", "projectmanager"}}}},
+      {"DELETE /members/{id}", {a.memberA, nullptr}},
       {"GET /invites", {"", nullptr}},
       {"POST /invites", {"", {{"emails", {"someone@example.com"}}}}},
-      {"DELETE /invites/{receiver}", {a.invitee_a, nullptr}},
+      {"DELETE /invites/{receiver}", {a.inviteeA, nullptr}},
   };
 }
 
-std::string percent_encoded(const std::string& text) {
-  static const char* kHex = "0123456789ABCDEF";
+std::string percentEncoded(const std::string& text) {
+  constexpr const char* kHex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
     if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
@@ -104,13 +104,13 @@ std::string percent_encoded(const std::string& text) {
   return out;
 }
 
-bool has_placeholder(const std::string& pattern) { return pattern.find('{') != std::string::npos; }
+bool hasPlaceholder(const std::string& pattern) { return pattern.find('{') != std::string::npos; }
 
 // The pattern with its placeholder replaced by `value`.
 std::string target(const std::string& pattern, const std::string& value) {
   const size_t open = pattern.find('{');
   if (open == std::string::npos) return pattern;
-  return pattern.substr(0, open) + percent_encoded(value) + pattern.substr(pattern.find('}', open) + 1);
+  return pattern.substr(0, open) + percentEncoded(value) + pattern.substr(pattern.find('}', open) + 1);
 }
 
 Reply send(TestService& service, const RouteInfo& route, const Probe& probe, const std::string& record,
@@ -121,19 +121,19 @@ Reply send(TestService& service, const RouteInfo& route, const Probe& probe, con
 
 // Everything organization A's owner reads through the tenant-scoped GET
 // routes, by route.
-std::map<std::string, std::string> snapshot_of_a(TwoOrganizations& a) {
+std::map<std::string, std::string> snapshotOfA(TwoOrganizations& a) {
   const auto table = probes(a);
   std::map<std::string, std::string> seen;
-  for (const auto& route : tenant_routes(a.service)) {
-    if (route.method != "GET" || !table.count(route_key(route))) continue;
-    const Probe& probe = table.at(route_key(route));
-    const Reply reply = send(a.service, route, probe, probe.record, {a.alice, a.org_a});
-    seen[route_key(route)] = std::to_string(reply.status) + " " + reply.text;
+  for (const auto& route : tenantRoutes(a.service)) {
+    if (route.method != "GET" || !table.count(routeKey(route))) continue;
+    const Probe& probe = table.at(routeKey(route));
+    const Reply reply = send(a.service, route, probe, probe.record, {a.alice, a.orgA});
+    seen[routeKey(route)] = std::to_string(reply.status) + " " + reply.text;
   }
   return seen;
 }
 
-void expect_unchanged(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after,
+void expectUnchanged(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after,
                       const std::string& by) {
   for (const auto& [read, text] : before) {
     EXPECT_EQ(after.at(read), text) << by << " changed what " << read << " shows of organization A";
@@ -146,7 +146,7 @@ std::string lower(std::string text) {
 }
 
 TEST(TenantIsolation, EveryRouteIsEitherTenantScopedOrNeedsNoOrganization) {
-  const std::set<std::string> without_organization = {
+  const std::set<std::string> withoutOrganization = {
       "POST /account/login",
       "GET /account/login/google",
       "POST /account/register",
@@ -173,11 +173,11 @@ TEST(TenantIsolation, EveryRouteIsEitherTenantScopedOrNeedsNoOrganization) {
   std::set<std::string> scoped;
   for (const auto& route : a.service.router().routes()) {
     if (route.tenant == TenantFrom::None) {
-      EXPECT_TRUE(without_organization.count(route_key(route)))
-          << route_key(route) << " reads no organization: register it as a tenant route, or list it here";
+      EXPECT_TRUE(withoutOrganization.count(routeKey(route)))
+          << routeKey(route) << " reads no organization: register it as a tenant route, or list it here";
     } else {
-      scoped.insert(route_key(route));
-      EXPECT_TRUE(table.count(route_key(route))) << route_key(route) << " has no probe in the isolation matrix";
+      scoped.insert(routeKey(route));
+      EXPECT_TRUE(table.count(routeKey(route))) << routeKey(route) << " has no probe in the isolation matrix";
     }
   }
   for (const auto& [key, probe] : table) EXPECT_TRUE(scoped.count(key)) << key << " is not a tenant-scoped route";
@@ -189,34 +189,34 @@ TEST(TenantIsolation, EveryTenantRouteRefusesCallersOutsideTheOrganization) {
     std::string label;
     std::string token;
     std::string organization;  // in the X-TENANT-ID header, or in the path of /tenants/{id}
-    int from_header;           // expected status of routes reading the header
-    int from_path;             // of routes reading the path; 0: not applicable
+    int fromHeader;           // expected status of routes reading the header
+    int fromPath;             // of routes reading the path; 0: not applicable
   };
   const std::vector<Who> callers = {
-      {"no token", "", a.org_a, 401, 401},
-      {"unknown token", "forged-token", a.org_a, 401, 401},
+      {"no token", "", a.orgA, 401, 401},
+      {"unknown token", "forged-token", a.orgA, 401, 401},
       {"no organization header", a.alice, "", 400, 0},
-      {"member of another organization", a.bob, a.org_a, 403, 403},
-      {"user without organizations", a.outsider, a.org_a, 403, 403},
+      {"member of another organization", a.bob, a.orgA, 403, 403},
+      {"user without organizations", a.outsider, a.orgA, 403, 403},
       {"organization that does not exist", a.alice, "999999", 403, 403},
       {"organization id that is not a number", a.alice, "1 OR 1=1", 403, 403},
   };
   const auto table = probes(a);
-  const auto before = snapshot_of_a(a);
-  for (const auto& route : tenant_routes(a.service)) {
-    if (!table.count(route_key(route))) continue;  // reported by the test above
-    const Probe& probe = table.at(route_key(route));
+  const auto before = snapshotOfA(a);
+  for (const auto& route : tenantRoutes(a.service)) {
+    if (!table.count(routeKey(route))) continue;  // reported by the test above
+    const Probe& probe = table.at(routeKey(route));
     for (const auto& who : callers) {
-      const bool in_path = route.tenant == TenantFrom::Path;
-      const int expected = in_path ? who.from_path : who.from_header;
+      const bool inPath = route.tenant == TenantFrom::Path;
+      const int expected = inPath ? who.fromPath : who.fromHeader;
       if (expected == 0) continue;
-      const Reply reply = in_path ? send(a.service, route, probe, who.organization, {who.token, ""})
+      const Reply reply = inPath ? send(a.service, route, probe, who.organization, {who.token, ""})
                                   : send(a.service, route, probe, probe.record, {who.token, who.organization});
-      EXPECT_EQ(reply.status, expected) << who.label << ": " << route_key(route);
-      EXPECT_TRUE(reply.body.contains("message")) << who.label << ": " << route_key(route) << ": " << reply.text;
+      EXPECT_EQ(reply.status, expected) << who.label << ": " << routeKey(route);
+      EXPECT_TRUE(reply.body.contains("message")) << who.label << ": " << routeKey(route) << ": " << reply.text;
     }
   }
-  expect_unchanged(before, snapshot_of_a(a), "a caller outside the organization");
+  expectUnchanged(before, snapshotOfA(a), "a caller outside the organization");
 }
 
 // Bob, working in his own organization, aims every tenant-scoped route at
@@ -228,29 +228,29 @@ TEST(TenantIsolation, EveryTenantRouteReachesNothingOfAnotherOrganization) {
   std::vector<RouteInfo> routes;
   {
     TwoOrganizations a;
-    routes = tenant_routes(a.service);
+    routes = tenantRoutes(a.service);
   }
   for (const auto& route : routes) {
     TwoOrganizations a;
     const auto table = probes(a);
-    if (!table.count(route_key(route))) continue;  // reported by the first test
-    const Probe& probe = table.at(route_key(route));
-    const std::string label = route_key(route);
-    const auto before = snapshot_of_a(a);
+    if (!table.count(routeKey(route))) continue;  // reported by the first test
+    const Probe& probe = table.at(routeKey(route));
+    const std::string label = routeKey(route);
+    const auto before = snapshotOfA(a);
 
     const Reply reply = route.tenant == TenantFrom::Path ? send(a.service, route, probe, probe.record, {a.bob, ""})
-                                                         : send(a.service, route, probe, probe.record, {a.bob, a.org_b});
+                                                         : send(a.service, route, probe, probe.record, {a.bob, a.orgB});
     if (route.tenant == TenantFrom::Path) {
       EXPECT_EQ(reply.status, 403) << label;
-    } else if (has_placeholder(route.pattern)) {
+    } else if (hasPlaceholder(route.pattern)) {
       EXPECT_EQ(reply.status, 404) << label;
     } else {
       EXPECT_LT(reply.status, 500) << label;
     }
     EXPECT_EQ(lower(reply.text).find("alpha"), std::string::npos) << label << " showed A's data: " << reply.text;
-    expect_unchanged(before, snapshot_of_a(a), label);
+    expectUnchanged(before, snapshotOfA(a), label);
 
-    const Reply own = send(a.service, route, probe, probe.record, {a.alice, a.org_a});
+    const Reply own = send(a.service, route, probe, probe.record, {a.alice, a.orgA});
     EXPECT_GE(own.status, 200) << label << " by A's owner: " << own.text;
     EXPECT_LT(own.status, 300) << label << " by A's owner: " << own.text;
   }
@@ -258,19 +258,19 @@ TEST(TenantIsolation, EveryTenantRouteReachesNothingOfAnotherOrganization) {
 
 TEST(TenantIsolation, RecordsOfAnotherOrganizationCannotBeNamedInYourOwn) {
   TwoOrganizations a;
-  const Headers bob_home{a.bob, a.org_b};
+  const Headers bobHome{a.bob, a.orgB};
   auto filed = a.service.post("/budget-requests", {{"title", "Sneaky"}, {"description", "<p>twelve characters</p>"},
-                                                   {"amount", 5}, {"projectId", a.project_a}}, bob_home);
+                                                   {"amount", 5}, {"projectId", a.projectA}}, bobHome);
   EXPECT_EQ(filed.status, 400);
-  EXPECT_EQ(a.service.get("/budget-requests?ProjectId=" + a.project_a, bob_home).body["totalRecords"], 0);
-  EXPECT_EQ(a.service.get("/members?email_like=alpha", bob_home).body["totalRecords"], 0);
+  EXPECT_EQ(a.service.get("/budget-requests?ProjectId=" + a.projectA, bobHome).body["totalRecords"], 0);
+  EXPECT_EQ(a.service.get("/members?email_like=alpha", bobHome).body["totalRecords"], 0);
 }
 
 TEST(TenantIsolation, OrganizationListShowsOnlyYourOwn) {
   TwoOrganizations a;
   auto mine = a.service.get("/tenants?pageIndex=1&pageSize=10", {a.alice, ""});
   ASSERT_EQ(mine.body["data"].size(), 1u);
-  EXPECT_EQ(mine.body["data"][0]["id"], a.org_a);
+  EXPECT_EQ(mine.body["data"][0]["id"], a.orgA);
   EXPECT_EQ(a.service.get("/tenants", {a.outsider, ""}).body["totalRecords"], 0);
   EXPECT_EQ(a.service.get("/tenants", {"", ""}).status, 401);
 }

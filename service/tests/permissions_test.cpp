@@ -9,37 +9,37 @@ namespace {
 class RolePermissions : public ::testing::Test {
  protected:
   void SetUp() override {
-    owner = {service.new_user(unique_email("owner")), ""};
-    owner.tenant = service.create_tenant(owner.token, "Roles Org");
+    owner_ = {service_.newUser(uniqueEmail("owner")), ""};
+    owner_.tenant = service_.createTenant(owner_.token, "Roles Org");
     for (const auto& role : {"member", "projectmanager", "administrator"}) {
-      const auto email = unique_email(role);
-      Headers headers{service.join_through_invite(owner, email), owner.tenant};
-      if (std::string(role) != "member") service.set_role(owner, email, role);
-      by_role[role] = headers;
-      emails[role] = email;
+      const auto email = uniqueEmail(role);
+      Headers headers{service_.joinThroughInvite(owner_, email), owner_.tenant};
+      if (std::string(role) != "member") service_.setRole(owner_, email, role);
+      byRole_[role] = headers;
+      emails_[role] = email;
     }
-    by_role["owner"] = owner;
+    byRole_["owner"] = owner_;
   }
 
-  std::string member_id(const std::string& role) {
-    return service.get("/members/me", by_role[role]).body["id"];
+  std::string memberId(const std::string& role) {
+    return service_.get("/members/me", byRole_[role]).body["id"];
   }
 
-  TestService service;
-  Headers owner;
-  std::map<std::string, Headers> by_role;
-  std::map<std::string, std::string> emails;
+  TestService service_;
+  Headers owner_;
+  std::map<std::string, Headers> byRole_;
+  std::map<std::string, std::string> emails_;
 };
 
 TEST_F(RolePermissions, MembersMeReportsThePermissionsOfTheRole) {
-  const std::map<std::string, std::vector<std::string>> expected_keys = {
+  const std::map<std::string, std::vector<std::string>> expectedKeys = {
       {"member", {"budget-request:create"}},
       {"projectmanager", {"project:create", "budget-request:approve", "budget-request:reject"}},
       {"administrator", {"tenant:manage", "invite:create", "member:update"}},
       {"owner", {"tenant:delete", "tenant:manage", "project:delete"}},
   };
-  for (const auto& [role, keys] : expected_keys) {
-    auto me = service.get("/members/me", by_role[role]);
+  for (const auto& [role, keys] : expectedKeys) {
+    auto me = service_.get("/members/me", byRole_[role]);
     ASSERT_EQ(me.status, 200) << role;
     EXPECT_EQ(me.body["isOwner"], role == "owner") << role;
     const auto permissions = me.body["permissions"];
@@ -58,58 +58,58 @@ TEST_F(RolePermissions, EachActionIsAllowedExactlyToTheRolesThatHoldIt) {
     std::function<int(const Headers&)> attempt;
     std::set<std::string> allowed;
   };
-  const std::string project = service.create_project(owner, "Shared");
-  const json project_body = {{"title", "Renamed"}, {"description", "twelve chars or more"}, {"icon", "i"},
+  const std::string project = service_.createProject(owner_, "Shared");
+  const json projectBody = {{"title", "Renamed"}, {"description", "twelve chars or more"}, {"icon", "i"},
                              {"tags", json::array()}};
   const std::vector<Action> actions = {
-      {"create project", [&](const Headers& h) { return service.post("/projects", project_body, h).status; },
+      {"create project", [&](const Headers& h) { return service_.post("/projects", projectBody, h).status; },
        {"projectmanager", "administrator", "owner"}},
-      {"update project", [&](const Headers& h) { return service.put("/projects/" + project, project_body, h).status; },
+      {"update project", [&](const Headers& h) { return service_.put("/projects/" + project, projectBody, h).status; },
        {"projectmanager", "administrator", "owner"}},
       {"delete project",
-       [&](const Headers& h) { return service.del("/projects/" + service.create_project(owner), h).status; },
+       [&](const Headers& h) { return service_.del("/projects/" + service_.createProject(owner_), h).status; },
        {"projectmanager", "administrator", "owner"}},
       {"file budget request",
        [&](const Headers& h) {
-         return service.post("/budget-requests", {{"title", "t"}, {"description", "<p>twelve characters</p>"},
+         return service_.post("/budget-requests", {{"title", "t"}, {"description", "<p>twelve characters</p>"},
                                                   {"amount", 1.5}, {"projectId", project}}, h).status;
        },
        {"member", "projectmanager", "administrator", "owner"}},
       {"approve",
        [&](const Headers& h) {
-         return service.put("/budget-requests/" + service.create_request(owner, project) + "/approve", json::object(), h)
+         return service_.put("/budget-requests/" + service_.createRequest(owner_, project) + "/approve", json::object(), h)
              .status;
        },
        {"projectmanager", "administrator", "owner"}},
       {"reject",
        [&](const Headers& h) {
-         return service.put("/budget-requests/" + service.create_request(owner, project) + "/reject", json::object(), h)
+         return service_.put("/budget-requests/" + service_.createRequest(owner_, project) + "/reject", json::object(), h)
              .status;
        },
        {"projectmanager", "administrator", "owner"}},
       {"edit another's pending request",
        [&](const Headers& h) {
-         return service.put("/budget-requests/" + service.create_request(owner, project),
+         return service_.put("/budget-requests/" + service_.createRequest(owner_, project),
                             {{"title", "edited"}, {"description", "<p>twelve characters</p>"}, {"amount", 3},
                              {"projectId", project}}, h).status;
        },
        {"projectmanager", "administrator", "owner"}},
       {"rename organization",
-       [&](const Headers& h) { return service.put("/tenants/" + owner.tenant, {{"name", "New name"}}, h).status; },
+       [&](const Headers& h) { return service_.put("/tenants/" + owner_.tenant, {{"name", "New name"}}, h).status; },
        {"administrator", "owner"}},
-      {"list invitations", [&](const Headers& h) { return service.get("/invites", h).status; },
+      {"list invitations", [&](const Headers& h) { return service_.get("/invites", h).status; },
        {"administrator", "owner"}},
-      {"invite", [&](const Headers& h) { return service.post("/invites", {{"emails", {unique_email("inv")}}}, h).status; },
+      {"invite", [&](const Headers& h) { return service_.post("/invites", {{"emails", {uniqueEmail("inv")}}}, h).status; },
        {"administrator", "owner"}},
       {"change a role",
-       [&](const Headers& h) { return service.put("/members/" + member_id("member"), {{"role", "member"}}, h).status; },
+       [&](const Headers& h) { return service_.put("/members/" + memberId("member"), {{"role", "member"}}, h).status; },
        {"administrator", "owner"}},
-      {"list members", [&](const Headers& h) { return service.get("/members", h).status; },
+      {"list members", [&](const Headers& h) { return service_.get("/members", h).status; },
        {"member", "projectmanager", "administrator", "owner"}},
   };
   for (const auto& action : actions) {
     for (const auto& role : {"member", "projectmanager", "administrator", "owner"}) {
-      const int status = action.attempt(by_role[role]);
+      const int status = action.attempt(byRole_[role]);
       if (action.allowed.count(role)) {
         EXPECT_GE(status, 200) << action.label << " by " << role;
         EXPECT_LT(status, 300) << action.label << " by " << role;
@@ -121,43 +121,43 @@ TEST_F(RolePermissions, EachActionIsAllowedExactlyToTheRolesThatHoldIt) {
 }
 
 TEST_F(RolePermissions, OwnerCannotBeDemotedOrRemovedAndOnlyOwnerDeletes) {
-  const auto owner_member = member_id("owner");
-  EXPECT_EQ(service.put("/members/" + owner_member, {{"role", "member"}}, by_role["administrator"]).status, 403);
-  EXPECT_EQ(service.del("/members/" + owner_member, by_role["administrator"]).status, 403);
-  EXPECT_EQ(service.put("/members/" + owner_member, {{"role", "member"}}, owner).status, 403);
-  EXPECT_EQ(service.put("/members/" + member_id("member"), {{"role", "superuser"}}, owner).status, 400);
-  EXPECT_EQ(service.del("/tenants/" + owner.tenant, by_role["administrator"]).status, 403);
+  const auto ownerMember = memberId("owner");
+  EXPECT_EQ(service_.put("/members/" + ownerMember, {{"role", "member"}}, byRole_["administrator"]).status, 403);
+  EXPECT_EQ(service_.del("/members/" + ownerMember, byRole_["administrator"]).status, 403);
+  EXPECT_EQ(service_.put("/members/" + ownerMember, {{"role", "member"}}, owner_).status, 403);
+  EXPECT_EQ(service_.put("/members/" + memberId("member"), {{"role", "superuser"}}, owner_).status, 400);
+  EXPECT_EQ(service_.del("/tenants/" + owner_.tenant, byRole_["administrator"]).status, 403);
 
   // Removing a member ends their access.
-  const auto removed = by_role["projectmanager"];
-  EXPECT_EQ(service.del("/members/" + member_id("projectmanager"), by_role["administrator"]).status, 200);
-  EXPECT_EQ(service.get("/projects", removed).status, 403);
+  const auto removed = byRole_["projectmanager"];
+  EXPECT_EQ(service_.del("/members/" + memberId("projectmanager"), byRole_["administrator"]).status, 200);
+  EXPECT_EQ(service_.get("/projects", removed).status, 403);
 
-  EXPECT_EQ(service.del("/tenants/" + owner.tenant, owner).status, 200);
-  EXPECT_EQ(service.get("/tenants", {owner.token, ""}).body["totalRecords"], 0);
-  EXPECT_EQ(service.get("/projects", owner).status, 403);
+  EXPECT_EQ(service_.del("/tenants/" + owner_.tenant, owner_).status, 200);
+  EXPECT_EQ(service_.get("/tenants", {owner_.token, ""}).body["totalRecords"], 0);
+  EXPECT_EQ(service_.get("/projects", owner_).status, 403);
 }
 
 TEST_F(RolePermissions, PendingRequestsChangeOnlyByFilerOrApproverAndDecisionsAreFinal) {
-  const auto project = service.create_project(owner);
-  const auto member = by_role["member"];
-  const std::string own = service.create_request(member, project);
+  const auto project = service_.createProject(owner_);
+  const auto member = byRole_["member"];
+  const std::string own = service_.createRequest(member, project);
   const json edit = {{"title", "mine, edited"}, {"description", "<p>still twelve characters</p>"}, {"amount", 7},
                      {"projectId", project}};
-  EXPECT_EQ(service.put("/budget-requests/" + own, edit, member).status, 200);
-  EXPECT_EQ(service.get("/budget-requests/" + own, member).body["title"], "mine, edited");
-  EXPECT_EQ(service.get("/budget-requests/" + own, member).body["creatorName"], "Invited Person");
+  EXPECT_EQ(service_.put("/budget-requests/" + own, edit, member).status, 200);
+  EXPECT_EQ(service_.get("/budget-requests/" + own, member).body["title"], "mine, edited");
+  EXPECT_EQ(service_.get("/budget-requests/" + own, member).body["creatorName"], "Invited Person");
 
-  EXPECT_EQ(service.put("/budget-requests/" + own + "/approve", json::object(), owner).status, 200);
-  EXPECT_EQ(service.put("/budget-requests/" + own + "/approve", json::object(), owner).status, 409);
-  EXPECT_EQ(service.put("/budget-requests/" + own + "/reject", json::object(), owner).status, 409);
-  EXPECT_EQ(service.put("/budget-requests/" + own, edit, member).status, 409);
-  EXPECT_EQ(service.del("/budget-requests/" + own, owner).status, 409);
-  EXPECT_EQ(service.get("/budget-requests/" + own, member).body["status"], "approved");
+  EXPECT_EQ(service_.put("/budget-requests/" + own + "/approve", json::object(), owner_).status, 200);
+  EXPECT_EQ(service_.put("/budget-requests/" + own + "/approve", json::object(), owner_).status, 409);
+  EXPECT_EQ(service_.put("/budget-requests/" + own + "/reject", json::object(), owner_).status, 409);
+  EXPECT_EQ(service_.put("/budget-requests/" + own, edit, member).status, 409);
+  EXPECT_EQ(service_.del("/budget-requests/" + own, owner_).status, 409);
+  EXPECT_EQ(service_.get("/budget-requests/" + own, member).body["status"], "approved");
 
-  const std::string second = service.create_request(member, project);
-  EXPECT_EQ(service.del("/budget-requests/" + second, member).status, 200);
-  EXPECT_EQ(service.get("/budget-requests/" + second, member).status, 404);
+  const std::string second = service_.createRequest(member, project);
+  EXPECT_EQ(service_.del("/budget-requests/" + second, member).status, 200);
+  EXPECT_EQ(service_.get("/budget-requests/" + second, member).status, 404);
 }
 
 }  // namespace

@@ -14,31 +14,31 @@ TEST(Totp, MatchesTheRfc6238Sha1Vectors) {
   const std::string key = "12345678901234567890";
   const std::vector<std::pair<int64_t, std::string>> vectors = {
       {59, "287082"}, {1111111109, "081804"}, {1111111111, "050471"}, {1234567890, "005924"}, {2000000000, "279037"}};
-  for (const auto& [time, code] : vectors) EXPECT_EQ(totp::code_at(key, time), code) << time;
+  for (const auto& [time, code] : vectors) EXPECT_EQ(totp::codeAt(key, time), code) << time;
 }
 
 TEST(Totp, AcceptsOneStepOfDriftAndNoMore) {
   const std::string key = "12345678901234567890";
   const int64_t now = 1'700'000'000;
-  EXPECT_TRUE(totp::verify(key, totp::code_at(key, now - 30), now));
-  EXPECT_TRUE(totp::verify(key, totp::code_at(key, now + 30), now));
-  EXPECT_FALSE(totp::verify(key, totp::code_at(key, now - 90), now));
+  EXPECT_TRUE(totp::verify(key, totp::codeAt(key, now - 30), now));
+  EXPECT_TRUE(totp::verify(key, totp::codeAt(key, now + 30), now));
+  EXPECT_FALSE(totp::verify(key, totp::codeAt(key, now - 90), now));
   EXPECT_FALSE(totp::verify(key, "12345", now));
   EXPECT_FALSE(totp::verify(key, "", now));
 }
 
 TEST(Base32, RoundTripsAndRejectsForeignCharacters) {
   crypto::initialize();
-  const std::string raw = crypto::random_bytes(20);
-  EXPECT_EQ(crypto::base32_decode(crypto::base32_encode(raw)), raw);
-  EXPECT_EQ(crypto::base32_encode("foobar"), "MZXW6YTBOI");
-  EXPECT_FALSE(crypto::base32_decode("MZXW6!").has_value());
+  const std::string raw = crypto::randomBytes(20);
+  EXPECT_EQ(crypto::base32Decode(crypto::base32Encode(raw)), raw);
+  EXPECT_EQ(crypto::base32Encode("foobar"), "MZXW6YTBOI");
+  EXPECT_FALSE(crypto::base32Decode("MZXW6!").has_value());
 }
 
 TEST(PasswordPolicy, ReportsEachBrokenRule) {
   struct Case {
     std::string password;
-    std::string first_problem;  // empty: acceptable
+    std::string firstProblem;  // empty: acceptable
   };
   const std::vector<Case> cases = {
       {"Sh0rt!pass", "Password length must be at least 12 characters."},
@@ -52,51 +52,51 @@ TEST(PasswordPolicy, ReportsEachBrokenRule) {
       {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "Ab1!xy", ""},  // three emoji count as six units
   };
   for (const auto& c : cases) {
-    const auto problems = validation::password_problems(c.password);
-    if (c.first_problem.empty()) {
+    const auto problems = validation::passwordProblems(c.password);
+    if (c.firstProblem.empty()) {
       EXPECT_TRUE(problems.empty()) << c.password << ": " << (problems.empty() ? "" : problems[0]);
     } else {
       ASSERT_FALSE(problems.empty()) << c.password;
-      EXPECT_EQ(problems.front(), c.first_problem) << c.password;
+      EXPECT_EQ(problems.front(), c.firstProblem) << c.password;
     }
   }
 }
 
 TEST(EmailRule, AcceptsAndRefusesAddresses) {
   for (const char* good : {"a@example.com", "first.last+tag@sub.example.org", "o'neil@example.ie"}) {
-    EXPECT_TRUE(validation::is_email(good)) << good;
+    EXPECT_TRUE(validation::isEmail(good)) << good;
   }
   for (const char* bad : {"", "plain", ".dot@example.com", "a..b@example.com", "a@example", "a.@example.com",
                           "a@-example.com", "a@example.c"}) {
-    EXPECT_FALSE(validation::is_email(bad)) << bad;
+    EXPECT_FALSE(validation::isEmail(bad)) << bad;
   }
-  EXPECT_FALSE(validation::is_email(std::string(100000, 'a') + "@example.com"));
+  EXPECT_FALSE(validation::isEmail(std::string(100000, 'a') + "@example.com"));
 }
 
 TEST(PlainText, CountsTextWithoutMarkup) {
-  EXPECT_EQ(validation::plain_text_length("<p><strong>hello</strong> world</p>"), 11u);
-  EXPECT_EQ(validation::plain_text_length("<p>a&amp;b</p>"), 3u);
-  EXPECT_EQ(validation::plain_text_length("<img src=\"data:image/png;base64,AAAA\">"), 0u);
+  EXPECT_EQ(validation::plainTextLength("<p><strong>hello</strong> world</p>"), 11u);
+  EXPECT_EQ(validation::plainTextLength("<p>a&amp;b</p>"), 3u);
+  EXPECT_EQ(validation::plainTextLength("<img src=\"data:image/png;base64,AAAA\">"), 0u);
 }
 
 TEST(Permissions, GrowWithTheRole) {
-  EXPECT_EQ(permissions_for("member", false), std::vector<std::string>{"budget-request:create"});
-  EXPECT_TRUE(is_permitted("projectmanager", false, "budget-request:approve"));
-  EXPECT_FALSE(is_permitted("projectmanager", false, "tenant:manage"));
-  EXPECT_TRUE(is_permitted("administrator", false, "invite:create"));
-  EXPECT_FALSE(is_permitted("administrator", false, "tenant:delete"));
-  EXPECT_TRUE(is_permitted("administrator", true, "tenant:delete"));
-  EXPECT_FALSE(is_permitted("unknown-role", false, "project:create"));
+  EXPECT_EQ(permissionsFor("member", false), std::vector<std::string>{"budget-request:create"});
+  EXPECT_TRUE(isPermitted("projectmanager", false, "budget-request:approve"));
+  EXPECT_FALSE(isPermitted("projectmanager", false, "tenant:manage"));
+  EXPECT_TRUE(isPermitted("administrator", false, "invite:create"));
+  EXPECT_FALSE(isPermitted("administrator", false, "tenant:delete"));
+  EXPECT_TRUE(isPermitted("administrator", true, "tenant:delete"));
+  EXPECT_FALSE(isPermitted("unknown-role", false, "project:create"));
 }
 
 TEST(ListQueryPlan, BindsValuesAndNeverSplicesThem) {
   const std::vector<ListField> fields = {{"id", "x.id", FieldKind::Id}, {"title", "x.title", FieldKind::Text, true}};
-  auto planned = plan_list_query({{"title_like", "'; DROP TABLE x; --"}, {"q", "%_"}}, fields, "x.created_at", "x.id");
+  auto planned = planListQuery({{"title_like", "'; DROP TABLE x; --"}, {"q", "%_"}}, fields, "x.created_at", "x.id");
   ASSERT_TRUE(std::holds_alternative<ListPlan>(planned));
   const auto& plan = std::get<ListPlan>(planned);
   EXPECT_EQ(plan.conditions.find("DROP"), std::string::npos);
   EXPECT_EQ(plan.values.size(), 2u);
-  EXPECT_EQ(plan.order_by, "x.created_at DESC, x.id DESC");
+  EXPECT_EQ(plan.orderBy, "x.created_at DESC, x.id DESC");
 }
 
 }  // namespace
@@ -106,23 +106,23 @@ namespace tamiro {
 namespace {
 
 TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
-  auto parsed = parse_options({"--port", "0", "--dev", "--allow-origin", "http://a.test", "--allow-origin",
+  auto parsed = parseOptions({"--port", "0", "--dev", "--allow-origin", "http://a.test", "--allow-origin",
                                "http://b.test", "--captcha", "off", "--public-url", "http://x.test/"});
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
   EXPECT_EQ(parsed.options.port, 0);
   EXPECT_TRUE(parsed.options.dev);
-  EXPECT_EQ(parsed.options.allowed_origins, (std::vector<std::string>{"http://a.test", "http://b.test"}));
+  EXPECT_EQ(parsed.options.allowedOrigins, (std::vector<std::string>{"http://a.test", "http://b.test"}));
   EXPECT_EQ(parsed.options.captcha, CaptchaMode::Off);
-  EXPECT_EQ(parsed.options.public_url, "http://x.test");
+  EXPECT_EQ(parsed.options.publicUrl, "http://x.test");
 
-  auto defaults = parse_options({});
+  auto defaults = parseOptions({});
   EXPECT_EQ(defaults.options.port, 5080);
   EXPECT_EQ(defaults.options.bind, "127.0.0.1");
-  EXPECT_EQ(defaults.options.allowed_origins, default_allowed_origins());
-  EXPECT_EQ(defaults.options.password_cost, PasswordCost::Interactive);
-  EXPECT_EQ(effective_public_url(defaults.options, 5080), "http://127.0.0.1:5080");
+  EXPECT_EQ(defaults.options.allowedOrigins, defaultAllowedOrigins());
+  EXPECT_EQ(defaults.options.passwordCost, PasswordCost::Interactive);
+  EXPECT_EQ(effectivePublicUrl(defaults.options, 5080), "http://127.0.0.1:5080");
 
-  EXPECT_EQ(parse_options({"--port", "1", "--port", "2"}).options.port, 2);  // the last one wins
+  EXPECT_EQ(parseOptions({"--port", "1", "--port", "2"}).options.port, 2);  // the last one wins
 
   struct Bad {
     std::vector<std::string> args;
@@ -137,14 +137,14 @@ TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
       {{"--allow-origin", "a", "b"}, "b"},
   };
   for (const auto& [args, named] : bad) {
-    const auto error = parse_options(args).error;
+    const auto error = parseOptions(args).error;
     EXPECT_NE(error.find(named), std::string::npos) << args[0] << ": " << error;
   }
-  EXPECT_TRUE(parse_options({"--help"}).show_help);
-  EXPECT_TRUE(parse_options({"-h"}).show_help);
+  EXPECT_TRUE(parseOptions({"--help"}).showHelp);
+  EXPECT_TRUE(parseOptions({"-h"}).showHelp);
   for (const char* option : {"--bind", "--port", "--data", "--public-url", "--allow-origin", "--captcha", "--dev",
                              "--token-lifetime-days", "--password-cost", "--threads", "--help"}) {
-    EXPECT_NE(usage_text().find(option), std::string::npos) << option;
+    EXPECT_NE(usageText().find(option), std::string::npos) << option;
   }
 }
 

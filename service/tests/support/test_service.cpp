@@ -8,29 +8,29 @@
 
 namespace tamiro::testing {
 
-Options TestService::default_options() {
+Options TestService::defaultOptions() {
   Options options;
   options.port = 0;
   options.dev = true;
   options.captcha = CaptchaMode::Off;
-  options.password_cost = PasswordCost::Minimum;
+  options.passwordCost = PasswordCost::Minimum;
   options.threads = 24;
-  options.allowed_origins = {"http://127.0.0.1:4181"};
+  options.allowedOrigins = {"http://127.0.0.1:4181"};
   return options;
 }
 
 TestService::TestService(Options options) {
   char pattern[] = "/tmp/tamiro-service-test-XXXXXX";
-  data_dir_ = ::mkdtemp(pattern);
+  dataDir_ = ::mkdtemp(pattern);
   start(std::move(options));
 }
 
-TestService::TestService(Options options, const std::string& data_dir) : data_dir_(data_dir), owns_data_dir_(false) {
+TestService::TestService(Options options, const std::string& dataDir) : dataDir_(dataDir), ownsDataDir_(false) {
   start(std::move(options));
 }
 
 void TestService::start(Options options) {
-  options.data_dir = data_dir_;
+  options.dataDir = dataDir_;
   service_ = std::make_unique<Service>(options);
   port_ = service_->bind();
   if (port_ < 0) throw std::runtime_error("test service could not bind");
@@ -41,11 +41,11 @@ TestService::~TestService() {
   service_->stop();
   thread_.join();
   service_.reset();
-  if (owns_data_dir_) std::filesystem::remove_all(data_dir_);
+  if (ownsDataDir_) std::filesystem::remove_all(dataDir_);
 }
 
 Reply TestService::send(const std::string& method, const std::string& path, const Headers& headers,
-                        const std::string& body, const std::string& content_type) {
+                        const std::string& body, const std::string& contentType) {
   httplib::Client client("127.0.0.1", port_);
   client.set_read_timeout(30, 0);
   httplib::Headers sent;
@@ -53,10 +53,10 @@ Reply TestService::send(const std::string& method, const std::string& path, cons
   if (!headers.tenant.empty()) sent.emplace("X-TENANT-ID", headers.tenant);
   httplib::Result result{nullptr, httplib::Error::Unknown};
   if (method == "GET") result = client.Get(path, sent);
-  else if (method == "POST") result = client.Post(path, sent, body, content_type);
-  else if (method == "PUT") result = client.Put(path, sent, body, content_type);
-  else if (method == "DELETE") result = body.empty() ? client.Delete(path, sent) : client.Delete(path, sent, body, content_type);
-  else if (method == "PATCH") result = client.Patch(path, sent, body, content_type);
+  else if (method == "POST") result = client.Post(path, sent, body, contentType);
+  else if (method == "PUT") result = client.Put(path, sent, body, contentType);
+  else if (method == "DELETE") result = body.empty() ? client.Delete(path, sent) : client.Delete(path, sent, body, contentType);
+  else if (method == "PATCH") result = client.Patch(path, sent, body, contentType);
   else if (method == "OPTIONS") result = client.Options(path, sent);
   if (!result) throw std::runtime_error("no answer to " + method + " " + path + ": " + httplib::to_string(result.error()));
   Reply reply{result->status, nullptr, result->body, result->headers};
@@ -66,7 +66,7 @@ Reply TestService::send(const std::string& method, const std::string& path, cons
   return reply;
 }
 
-void TestService::register_user(const std::string& email, const std::string& password) {
+void TestService::registerUser(const std::string& email, const std::string& password) {
   auto reply = post("/account/register", {{"email", email}, {"password", password}, {"firstName", "Test"},
                                           {"lastName", email.substr(0, email.find('@'))},
                                           {"acceptedTermsOfService", true}, {"cfTurnstileToken", ""}});
@@ -79,40 +79,40 @@ std::string TestService::login(const std::string& email, const std::string& pass
   return reply.body["accessToken"];
 }
 
-std::string TestService::new_user(const std::string& email) {
-  register_user(email);
+std::string TestService::newUser(const std::string& email) {
+  registerUser(email);
   return login(email);
 }
 
-std::string TestService::create_tenant(const std::string& token, const std::string& name) {
+std::string TestService::createTenant(const std::string& token, const std::string& name) {
   auto reply = post("/tenants", {{"name", name}, {"cfTurnstileToken", ""}}, {token, ""});
   if (reply.status != 201) throw std::runtime_error("tenant creation failed: " + reply.text);
   return reply.body["id"];
 }
 
-std::string TestService::create_project(const Headers& h, const std::string& title) {
+std::string TestService::createProject(const Headers& h, const std::string& title) {
   auto reply = post("/projects", {{"title", title}, {"description", "A project for testing"}, {"icon", "seed"},
                                   {"tags", json::array()}}, h);
   if (reply.status != 201) throw std::runtime_error("project creation failed: " + reply.text);
   return reply.body["id"];
 }
 
-std::string TestService::create_request(const Headers& h, const std::string& project_id, double amount) {
+std::string TestService::createRequest(const Headers& h, const std::string& projectId, double amount) {
   auto reply = post("/budget-requests", {{"title", "Request"}, {"description", "<p>Twelve characters at least</p>"},
-                                         {"amount", amount}, {"projectId", project_id}}, h);
+                                         {"amount", amount}, {"projectId", projectId}}, h);
   if (reply.status != 201) throw std::runtime_error("request creation failed: " + reply.text);
   return reply.body["id"];
 }
 
-json TestService::outbox_for(const std::string& email) {
+json TestService::outboxFor(const std::string& email) {
   auto reply = get("/dev/outbox?to=" + email);
   return reply.body["data"];
 }
 
-std::string TestService::join_through_invite(const Headers& admin, const std::string& email) {
+std::string TestService::joinThroughInvite(const Headers& admin, const std::string& email) {
   auto invited = post("/invites", {{"emails", {email}}}, admin);
   if (invited.status != 201) throw std::runtime_error("invite failed: " + invited.text);
-  const std::string link = outbox_for(email).back()["link"];
+  const std::string link = outboxFor(email).back()["link"];
   const std::string prefix = "tamiro://register/invite/";
   const std::string code = link.substr(prefix.size(), link.find('?') - prefix.size());
   auto reply = post("/account/register/invite/" + code,
@@ -122,14 +122,14 @@ std::string TestService::join_through_invite(const Headers& admin, const std::st
   return login(email);
 }
 
-void TestService::set_role(const Headers& admin, const std::string& email, const std::string& role) {
+void TestService::setRole(const Headers& admin, const std::string& email, const std::string& role) {
   auto members = get("/members?pageSize=100&email=" + email, admin);
   if (members.status != 200 || members.body["data"].empty()) throw std::runtime_error("member not found: " + email);
   auto reply = put("/members/" + members.body["data"][0]["id"].get<std::string>(), {{"role", role}}, admin);
   if (reply.status != 200) throw std::runtime_error("role change failed: " + reply.text);
 }
 
-std::string unique_email(const std::string& stem) {
+std::string uniqueEmail(const std::string& stem) {
   static std::atomic<int> counter{0};
   return stem + std::to_string(++counter) + "@example.com";
 }

@@ -13,7 +13,7 @@
 
 namespace tamiro::testing {
 
-using json = nlohmann::json;
+using nlohmann::json;
 
 struct Reply {
   int status = 0;
@@ -31,48 +31,48 @@ struct Headers {
 // served from a thread of the test process.
 class TestService {
  public:
-  explicit TestService(Options options = default_options());
+  explicit TestService(Options options = defaultOptions());
   // Serves from an existing folder, which is left in place afterwards.
-  TestService(Options options, const std::string& data_dir);
+  TestService(Options options, const std::string& dataDir);
   ~TestService();
 
-  static Options default_options();
+  static Options defaultOptions();
 
   int port() const { return port_; }
-  const std::string& data_dir() const { return data_dir_; }
+  const std::string& dataDir() const { return dataDir_; }
   const Router& router() const { return service_->router(); }
 
   Reply send(const std::string& method, const std::string& path, const Headers& headers = {},
-             const std::string& body = "", const std::string& content_type = "application/json");
+             const std::string& body = "", const std::string& contentType = "application/json");
   Reply get(const std::string& path, const Headers& h = {}) { return send("GET", path, h); }
   Reply post(const std::string& path, const json& body, const Headers& h = {}) { return send("POST", path, h, body.dump()); }
   Reply put(const std::string& path, const json& body, const Headers& h = {}) { return send("PUT", path, h, body.dump()); }
   Reply del(const std::string& path, const Headers& h = {}) { return send("DELETE", path, h); }
 
   // Conveniences for setting up scenarios.
-  void register_user(const std::string& email, const std::string& password = kPassword);
+  void registerUser(const std::string& email, const std::string& password = kPassword);
   std::string login(const std::string& email, const std::string& password = kPassword);
-  std::string new_user(const std::string& email);  // registers and signs in, returns the token
-  std::string create_tenant(const std::string& token, const std::string& name);
-  std::string create_project(const Headers& h, const std::string& title = "Project");
-  std::string create_request(const Headers& h, const std::string& project_id, double amount = 10);
+  std::string newUser(const std::string& email);  // registers and signs in, returns the token
+  std::string createTenant(const std::string& token, const std::string& name);
+  std::string createProject(const Headers& h, const std::string& title = "Project");
+  std::string createRequest(const Headers& h, const std::string& projectId, double amount = 10);
   // Invites `email` into the tenant, registers through the link and returns the new member's token.
-  std::string join_through_invite(const Headers& admin, const std::string& email);
-  void set_role(const Headers& admin, const std::string& email, const std::string& role);
-  json outbox_for(const std::string& email);
+  std::string joinThroughInvite(const Headers& admin, const std::string& email);
+  void setRole(const Headers& admin, const std::string& email, const std::string& role);
+  json outboxFor(const std::string& email);
 
   static constexpr const char* kPassword = "Correct!Horse9";
 
  private:
   void start(Options options);
 
-  std::string data_dir_;
-  bool owns_data_dir_ = true;
+  std::string dataDir_;
+  bool ownsDataDir_ = true;
   std::unique_ptr<Service> service_;
   std::thread thread_;
   int port_ = -1;
 };
 
-std::string unique_email(const std::string& stem);
+std::string uniqueEmail(const std::string& stem);
 
 }  // namespace tamiro::testing
