@@ -104,7 +104,7 @@ gboolean onEventLoopReady(gpointer data) {
   if (!main) fatal("Failed to setup app: " + main.error());
   host.main = *main;
   host.pageBridge->attach(host.main.webView);
-  host.instance->listen([&host](bridge::InstanceMessage message) { onSecondInstance(host, message); });
+  host.instance->listen([&host](const bridge::InstanceMessage& message) { onSecondInstance(host, message); });
 
   if (auto registered = registerScheme(host.config); !registered) fatal("Failed to setup app: " + registered.error());
   return G_SOURCE_REMOVE;

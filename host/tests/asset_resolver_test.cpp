@@ -13,7 +13,7 @@ const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "rest-of-png";
 
 class AssetResolverTest : public ::testing::Test {
  protected:
-  testing::FixtureAssetTable table{{
+  testing::FixtureAssetTable table_{{
       {"/index.html", "text/html", "<!doctype html><div id=root></div>"},
       {"/assets/index-abc.js", "text/javascript", "console.log('main')"},
       {"/assets/index-abc.css", "text/css", "body{}"},
@@ -25,7 +25,7 @@ class AssetResolverTest : public ::testing::Test {
       {"/renamed.txt", "image/png", kPng},  // the packer found a PNG signature
   }};
 
-  AssetAnswer resolve(std::string_view path) { return resolveAsset(table.entries(), path); }
+  AssetAnswer resolve(std::string_view path) { return resolveAsset(table_.entries(), path); }
 };
 
 struct Case {

@@ -65,17 +65,17 @@ TEST(PageRequest, DecodesCommandsAndRefusesMalformedText) {
 
 class CommandRouterTest : public ::testing::Test {
  protected:
-  EventHub events;
-  DeepLinkState links;
-  std::vector<std::string> opened;
-  std::vector<std::pair<std::int64_t, json>> delivered;
-  HostServices services{
-      events,
-      links,
+  EventHub events_;
+  DeepLinkState links_;
+  std::vector<std::string> opened_;
+  std::vector<std::pair<std::int64_t, json>> delivered_;
+  HostServices services_{
+      events_,
+      links_,
       "Tamiro",
       "0.1.0",
       [this](const std::string& uri) -> Result<void> {
-        opened.push_back(uri);
+        opened_.push_back(uri);
         return {};
       },
       [] {
@@ -87,12 +87,12 @@ class CommandRouterTest : public ::testing::Test {
       },
       [this](const std::vector<EventDelivery>& deliveries, const std::string& event, const json& payload) {
         for (const auto& d : deliveries) {
-          delivered.emplace_back(d.handler, json{{"event", event}, {"id", d.eventId}, {"payload", payload}});
+          delivered_.emplace_back(d.handler, json{{"event", event}, {"id", d.eventId}, {"payload", payload}});
         }
       }};
 
   Result<json> call(const std::string& command, json args = json::object()) {
-    return routeCommand({command, std::move(args)}, services);
+    return routeCommand({command, std::move(args)}, services_);
   }
 };
 
@@ -121,7 +121,7 @@ TEST_F(CommandRouterTest, RefusesCommandsOutsideTheGrantNamingThem) {
     ASSERT_FALSE(answer) << command;
     EXPECT_EQ(answer.error(), "command " + command + " is not allowed: it is not granted to the main window");
   }
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(opened_.empty());
 }
 
 TEST_F(CommandRouterTest, AnswersGrantedCommandsItDoesNotOfferAsNotAvailable) {
@@ -138,9 +138,9 @@ TEST_F(CommandRouterTest, AnswersGrantedCommandsItDoesNotOfferAsNotAvailable) {
     }
   }
   EXPECT_EQ(unrouted, mainWindowGrant().size() - routed.size());
-  EXPECT_TRUE(opened.empty());
-  EXPECT_TRUE(delivered.empty());
-  EXPECT_EQ(events.size(), 0u);
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_TRUE(delivered_.empty());
+  EXPECT_EQ(events_.size(), 0u);
 }
 
 TEST_F(CommandRouterTest, AnswersWindowQueriesOnlyForThisWindow) {
@@ -160,7 +160,7 @@ TEST_F(CommandRouterTest, AnswersWindowQueriesOnlyForThisWindow) {
 
 TEST_F(CommandRouterTest, ReadsDeepLinksAndAppFacts) {
   EXPECT_EQ(*call("plugin:deep-link|get_current"), json(nullptr));
-  links.replace("tamiro://projects/7");
+  links_.replace("tamiro://projects/7");
   EXPECT_EQ(*call("plugin:deep-link|get_current"), json::array({"tamiro://projects/7"}));
   EXPECT_EQ(*call("plugin:app|name"), "Tamiro");
   EXPECT_EQ(*call("plugin:app|version"), "0.1.0");
@@ -177,7 +177,7 @@ TEST_F(CommandRouterTest, OpensOnlyAllowedAddressesAndNeverWithANamedProgram) {
   EXPECT_FALSE(call("plugin:shell|open", {{"path", "https://example.com"}, {"with", "/bin/sh"}}));
   EXPECT_FALSE(call("plugin:shell|open", {{"path", 5}}));
   EXPECT_FALSE(call("plugin:shell|open"));
-  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/a", "mailto:someone"}));
+  EXPECT_EQ(opened_, (std::vector<std::string>{"https://example.com/a", "mailto:someone"}));
 }
 
 TEST_F(CommandRouterTest, ListensEmitsAndUnlistensWithCheckedArguments) {
@@ -189,18 +189,18 @@ TEST_F(CommandRouterTest, ListensEmitsAndUnlistensWithCheckedArguments) {
   ASSERT_TRUE(labelled);
 
   ASSERT_TRUE(call("plugin:event|emit", {{"event", "deep-link://new-url"}, {"payload", {"a"}}}));
-  ASSERT_EQ(delivered.size(), 1u);
-  EXPECT_EQ(delivered[0].first, 7);
-  EXPECT_EQ(delivered[0].second, (json{{"event", "deep-link://new-url"}, {"id", *id}, {"payload", {"a"}}}));
+  ASSERT_EQ(delivered_.size(), 1u);
+  EXPECT_EQ(delivered_[0].first, 7);
+  EXPECT_EQ(delivered_[0].second, (json{{"event", "deep-link://new-url"}, {"id", *id}, {"payload", {"a"}}}));
 
   ASSERT_TRUE(call("plugin:event|emit_to", {{"event", "x"}, {"target", {{"kind", "AnyLabel"}, {"label", "other"}}}}));
-  EXPECT_EQ(delivered.size(), 1u);
+  EXPECT_EQ(delivered_.size(), 1u);
   ASSERT_TRUE(call("plugin:event|emit_to", {{"event", "x"}, {"target", {{"kind", "AnyLabel"}, {"label", "main"}}}}));
-  EXPECT_EQ(delivered.size(), 2u);
+  EXPECT_EQ(delivered_.size(), 2u);
 
   ASSERT_TRUE(call("plugin:event|unlisten", {{"event", "deep-link://new-url"}, {"eventId", *id}}));
   ASSERT_TRUE(call("plugin:event|emit", {{"event", "deep-link://new-url"}}));
-  EXPECT_EQ(delivered.size(), 2u);
+  EXPECT_EQ(delivered_.size(), 2u);
 
   const json badListens[] = {
       json::object(),
@@ -216,7 +216,7 @@ TEST_F(CommandRouterTest, ListensEmitsAndUnlistensWithCheckedArguments) {
   };
   for (const auto& args : badListens) EXPECT_FALSE(call("plugin:event|listen", args)) << args.dump();
   EXPECT_FALSE(call("plugin:event|unlisten", {{"event", "e"}, {"eventId", "1"}}));
-  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(events_.size(), 1u);
 }
 
 }  // namespace

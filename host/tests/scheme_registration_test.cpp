@@ -50,27 +50,27 @@ TEST(DesktopExec, QuotesThePathAndPassesTheAddress) {
 class DesktopRegistrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("tamiro-scheme-" + std::to_string(g_random_int()));
-    locations = {(root / "data").string(), (root / "config").string()};
+    root_ = fs::temp_directory_path() / ("tamiro-scheme-" + std::to_string(g_random_int()));
+    locations_ = {(root_ / "data").string(), (root_ / "config").string()};
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override { fs::remove_all(root_); }
 
-  fs::path root;
-  DesktopLocations locations;
+  fs::path root_;
+  DesktopLocations locations_;
 };
 
 TEST_F(DesktopRegistrationTest, WritesTheEntryAndTheDefaultHandlerKeepingOtherEntries) {
-  fs::create_directories(locations.configHome);
-  std::ofstream(fs::path(locations.configHome) / "mimeapps.list")
+  fs::create_directories(locations_.configHome);
+  std::ofstream(fs::path(locations_.configHome) / "mimeapps.list")
       << "# mine\n[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/tamiro=old.desktop\n"
          "[Added Associations]\nimage/png=viewer.desktop;\n";
 
-  ASSERT_TRUE(registerSchemeWithDesktop(locations, "tamiro", "app.tamiro.io", "/opt/a b/tamiro"));
-  const std::string entry = readText(fs::path(locations.dataHome) / "applications/app.tamiro.io.desktop");
+  ASSERT_TRUE(registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", "/opt/a b/tamiro"));
+  const std::string entry = readText(fs::path(locations_.dataHome) / "applications/app.tamiro.io.desktop");
   EXPECT_NE(entry.find("\nExec=\"/opt/a b/tamiro\" %u\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nMimeType=x-scheme-handler/tamiro;\n"), std::string::npos) << entry;
 
-  const std::string mime = readText(fs::path(locations.configHome) / "mimeapps.list");
+  const std::string mime = readText(fs::path(locations_.configHome) / "mimeapps.list");
   EXPECT_NE(mime.find("x-scheme-handler/tamiro=app.tamiro.io.desktop"), std::string::npos) << mime;
   EXPECT_EQ(mime.find("old.desktop"), std::string::npos) << mime;
   EXPECT_NE(mime.find("text/html=firefox.desktop"), std::string::npos) << mime;
@@ -78,16 +78,16 @@ TEST_F(DesktopRegistrationTest, WritesTheEntryAndTheDefaultHandlerKeepingOtherEn
   EXPECT_NE(mime.find("# mine"), std::string::npos) << mime;
 
   // A moved executable registers its new path.
-  ASSERT_TRUE(registerSchemeWithDesktop(locations, "tamiro", "app.tamiro.io", "/usr/local/bin/tamiro"));
-  const std::string moved = readText(fs::path(locations.dataHome) / "applications/app.tamiro.io.desktop");
+  ASSERT_TRUE(registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", "/usr/local/bin/tamiro"));
+  const std::string moved = readText(fs::path(locations_.dataHome) / "applications/app.tamiro.io.desktop");
   EXPECT_NE(moved.find("\nExec=\"/usr/local/bin/tamiro\" %u\n"), std::string::npos) << moved;
   EXPECT_EQ(moved.find("/opt/a b"), std::string::npos);
 }
 
 TEST_F(DesktopRegistrationTest, FailsWithTheReasonWhenTheFoldersCannotBeWritten) {
-  fs::create_directories(root);
-  std::ofstream(root / "data") << "a file where a folder should be";
-  const auto result = registerSchemeWithDesktop(locations, "tamiro", "app.tamiro.io", "/opt/tamiro");
+  fs::create_directories(root_);
+  std::ofstream(root_ / "data") << "a file where a folder should be";
+  const auto result = registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", "/opt/tamiro");
   ASSERT_FALSE(result);
   EXPECT_FALSE(result.error().empty());
 }

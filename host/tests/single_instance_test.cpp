@@ -19,23 +19,23 @@ namespace fs = std::filesystem;
 class SingleInstanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("tamiro-instance-" + std::to_string(g_random_int()));
-    fs::create_directories(folder);
-    fs::permissions(folder, fs::perms::owner_all);
+    folder_ = fs::temp_directory_path() / ("tamiro-instance-" + std::to_string(g_random_int()));
+    fs::create_directories(folder_);
+    fs::permissions(folder_, fs::perms::owner_all);
   }
-  void TearDown() override { fs::remove_all(folder); }
+  void TearDown() override { fs::remove_all(folder_); }
 
   // Runs the default main context until `done` or a few seconds passed.
   static void spinUntil(const std::function<bool()>& done) {
-    const gint64 deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    const gint64 deadline = g_get_monotonic_time() + gint64{5} * G_USEC_PER_SEC;
     while (!done() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, FALSE);
   }
 
-  fs::path folder;
+  fs::path folder_;
 };
 
 TEST_F(SingleInstanceTest, ASecondLaunchHandsItsArgumentsToTheFirst) {
-  auto first = SingleInstance::acquire(folder, "app.tamiro.io", {"/", {"tamiro"}});
+  auto first = SingleInstance::acquire(folder_, "app.tamiro.io", {"/", {"tamiro"}});
   ASSERT_TRUE(first) << first.error();
   ASSERT_TRUE(first->first);
   std::optional<bridge::InstanceMessage> received;
@@ -45,7 +45,7 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsItsArgumentsToTheFirst) {
 
   std::optional<Result<SingleInstance::Acquired>> second;
   std::thread launch([&] {
-    second = SingleInstance::acquire(folder, "app.tamiro.io", {"/home/u", {"/usr/bin/tamiro", "tamiro://projects/7"}});
+    second = SingleInstance::acquire(folder_, "app.tamiro.io", {"/home/u", {"/usr/bin/tamiro", "tamiro://projects/7"}});
   });
   spinUntil([&] { return received.has_value(); });
   launch.join();
@@ -58,12 +58,12 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsItsArgumentsToTheFirst) {
 }
 
 TEST_F(SingleInstanceTest, DropsMalformedAndOversizedMessagesAndKeepsListening) {
-  auto first = SingleInstance::acquire(folder, "app.tamiro.io", {"/", {"tamiro"}});
+  auto first = SingleInstance::acquire(folder_, "app.tamiro.io", {"/", {"tamiro"}});
   ASSERT_TRUE(first && first->first);
   int messages = 0;
-  first->first->listen([&](bridge::InstanceMessage) { ++messages; });
+  first->first->listen([&](const bridge::InstanceMessage&) { ++messages; });
 
-  auto sendRaw = [&](std::string bytes) {
+  auto sendRaw = [&](const std::string& bytes) {
     std::thread peer([&, bytes] {
       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un address{};
@@ -87,7 +87,7 @@ TEST_F(SingleInstanceTest, DropsMalformedAndOversizedMessagesAndKeepsListening) 
   sendRaw(std::string(bridge::kMaxInstanceMessageBytes + 10, 'x'));
   EXPECT_EQ(messages, 0);
 
-  std::thread launch([&] { (void)SingleInstance::acquire(folder, "app.tamiro.io", {"/", {"tamiro"}}); });
+  std::thread launch([&] { (void)SingleInstance::acquire(folder_, "app.tamiro.io", {"/", {"tamiro"}}); });
   spinUntil([&] { return messages == 1; });
   launch.join();
   EXPECT_EQ(messages, 1);
@@ -95,13 +95,13 @@ TEST_F(SingleInstanceTest, DropsMalformedAndOversizedMessagesAndKeepsListening) 
 
 TEST_F(SingleInstanceTest, ALockLeftBehindIsTakenOver) {
   {
-    auto crashed = SingleInstance::acquire(folder, "app.tamiro.io", {"/", {"tamiro"}});
+    auto crashed = SingleInstance::acquire(folder_, "app.tamiro.io", {"/", {"tamiro"}});
     ASSERT_TRUE(crashed && crashed->first);
   }
   // A stale socket file stays behind as after a crash.
-  const fs::path stale = folder / "app.tamiro.io.sock";
+  const fs::path stale = folder_ / "app.tamiro.io.sock";
   { std::ofstream(stale) << ""; }
-  auto next = SingleInstance::acquire(folder, "app.tamiro.io", {"/", {"tamiro"}});
+  auto next = SingleInstance::acquire(folder_, "app.tamiro.io", {"/", {"tamiro"}});
   ASSERT_TRUE(next) << next.error();
   EXPECT_TRUE(next->first);
 }

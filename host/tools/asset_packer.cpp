@@ -90,6 +90,7 @@ std::string packFolder(const fs::path& root) {
     if (item.is_regular_file()) files.push_back(item.path());
   }
   std::vector<std::pair<std::string, fs::path>> keyed;
+  keyed.reserve(files.size());
   for (const auto& file : files) keyed.emplace_back("/" + fs::relative(file, root).generic_string(), file);
   std::ranges::sort(keyed);
 

@@ -9,8 +9,8 @@
 namespace tamiro::app {
 
 bool isValidAppIdentifier(const std::string& identifier) {
-  static const std::regex pattern("app\\.tamiro\\.[a-z][a-z0-9-]*");
-  return std::regex_match(identifier, pattern);
+  static const std::regex kPattern("app\\.tamiro\\.[a-z][a-z0-9-]*");
+  return std::regex_match(identifier, kPattern);
 }
 
 Result<AppConfig> buildAppConfig(std::span<const assets::AssetEntry> assets) {

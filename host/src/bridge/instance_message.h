@@ -14,7 +14,7 @@ struct InstanceMessage {
   std::vector<std::string> arguments;  // the executable path first
 };
 
-inline constexpr std::size_t kMaxInstanceMessageBytes = 64 * 1024;
+inline constexpr std::size_t kMaxInstanceMessageBytes = std::size_t{64} * 1024;
 inline constexpr std::size_t kMaxInstanceArguments = 256;
 
 // "TMRO", a version byte, a 32-bit count, then each text as a 32-bit length

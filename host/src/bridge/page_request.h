@@ -15,7 +15,7 @@ struct PageRequest {
   nlohmann::json args = nlohmann::json::object();
 };
 
-inline constexpr std::size_t kMaxPageRequestBytes = 1024 * 1024;
+inline constexpr std::size_t kMaxPageRequestBytes = std::size_t{1024} * 1024;
 
 // Reads the JSON text {"cmd": text, "args": object?} the bridge script sends.
 // Anything else is refused with a message saying why.
