@@ -3,42 +3,68 @@ import { useLocation, useNavigate } from "react-router";
 import type { BaseRecord, Filter, Sorter } from "@/core/data-provider-types";
 import { useList } from "@/core/data/use-list";
 import { useFrameResources } from "@/core/resources/ResourcesProvider";
-import { readTableState, writeTableState } from "./table-search";
+import { readTableState, writeTableState, type TableLocationState } from "./table-search";
 
 export interface UseTableParams {
   resource: string;
   pagination?: { current?: number; pageSize?: number };
+  /** The page sizes the table offers; a size from the address outside them is ignored. */
+  pageSizeOptions?: number[];
   sorters?: { initial?: Sorter[] };
   /** `permanent` filters always apply and never reach the address. */
   filters?: { initial?: Filter[]; permanent?: Filter[] };
   /** Mirror the table's state into the address; the frame option decides when not given. */
   syncWithLocation?: boolean;
+  /** false: while the table shows its starting state the address carries none of it. */
+  defaultsInAddress?: boolean;
+  /** Nothing is read until this is true (a filter value that is still on its way, say). */
+  enabled?: boolean;
 }
 
 function filterKey(filter: Filter): string {
   return "field" in filter ? filter.field : (filter.key ?? "");
 }
 
+/** The page that shows the row at this zero-based index. */
+export function pageOfRow(rowIndex: number, pageSize: number): number {
+  return Math.floor(rowIndex / pageSize) + 1;
+}
+
 /** A server-paged list read with its page, page size, sorting and filters, optionally kept in the address. */
 export function useTable<T = BaseRecord>({
   resource,
   pagination = {},
+  pageSizeOptions,
   sorters = {},
   filters = {},
   syncWithLocation,
+  defaultsInAddress = true,
+  enabled = true,
 }: UseTableParams) {
   const { options } = useFrameResources();
   const sync = syncWithLocation ?? options.syncWithLocation;
   const location = useLocation();
   const navigate = useNavigate();
 
+  const [defaults] = useState<Required<TableLocationState>>(() => ({
+    current: pagination.current ?? 1,
+    pageSize: pagination.pageSize ?? 10,
+    sorters: sorters.initial ?? [],
+    filters: filters.initial ?? [],
+  }));
   // The address is read once, when the table starts.
-  const [start] = useState(() => (sync ? readTableState(location.search) : {}));
-  const [current, setCurrent] = useState(start.current ?? pagination.current ?? 1);
-  const [pageSize, setPageSizeState] = useState(start.pageSize ?? pagination.pageSize ?? 10);
-  const [tableSorters, setSorters] = useState<Sorter[]>(start.sorters ?? sorters.initial ?? []);
+  const [start] = useState(() => {
+    const read = sync ? readTableState(location.search) : {};
+    if (read.pageSize !== undefined && pageSizeOptions && !pageSizeOptions.includes(read.pageSize)) {
+      delete read.pageSize;
+    }
+    return { ...defaults, ...read };
+  });
+  const [current, setCurrent] = useState(start.current);
+  const [pageSize, setPageSizeState] = useState(start.pageSize);
+  const [tableSorters, setSorters] = useState<Sorter[]>(start.sorters);
   const permanent = useMemo(() => filters.permanent ?? [], [filters.permanent]);
-  const [tableFilters, setFiltersState] = useState<Filter[]>(start.filters ?? filters.initial ?? []);
+  const [tableFilters, setFiltersState] = useState<Filter[]>(start.filters);
 
   const searchRef = useRef(location.search);
   searchRef.current = location.search;
@@ -47,19 +73,20 @@ export function useTable<T = BaseRecord>({
 
   useEffect(() => {
     if (!sync) return;
-    const search = writeTableState(searchRef.current, {
-      current,
-      pageSize,
-      sorters: tableSorters,
-      filters: tableFilters,
-    });
+    const state = { current, pageSize, sorters: tableSorters, filters: tableFilters };
+    const atDefaults = JSON.stringify(state) === JSON.stringify(defaults);
+    const search = writeTableState(searchRef.current, !defaultsInAddress && atDefaults ? {} : state);
     if (search !== searchRef.current) navigate({ pathname: pathRef.current, search }, { replace: true });
-  }, [sync, current, pageSize, tableSorters, tableFilters, navigate]);
+  }, [sync, defaultsInAddress, defaults, current, pageSize, tableSorters, tableFilters, navigate]);
 
-  const setPageSize = useCallback((size: number) => {
-    setPageSizeState(size);
-    setCurrent(1);
-  }, []);
+  // The row that was first on the page stays in view at the new size.
+  const setPageSize = useCallback(
+    (size: number) => {
+      setPageSizeState(size);
+      setCurrent(pageOfRow((current - 1) * pageSize, size));
+    },
+    [current, pageSize],
+  );
   const setFilters = useCallback((next: Filter[]) => {
     setFiltersState(next);
     setCurrent(1);
@@ -74,8 +101,14 @@ export function useTable<T = BaseRecord>({
     pagination: { current, pageSize, mode: "server" },
     sorters: tableSorters,
     filters: appliedFilters,
+    enabled,
   });
-  const total = tableQuery.data?.total ?? 0;
+  // Only an answer for this very page tells the total; a kept previous page may be of other filters.
+  const total = tableQuery.isSuccess && !tableQuery.isPlaceholderData ? tableQuery.data.total : undefined;
+  const pageCount = Math.max(1, Math.ceil((tableQuery.data?.total ?? 0) / pageSize));
+
+  // A page past the end (an old address, a shrunken list) turns into the last page.
+  if (total !== undefined && current > pageCount) setCurrent(pageCount);
 
   return {
     tableQuery,
@@ -87,6 +120,8 @@ export function useTable<T = BaseRecord>({
     setSorters,
     filters: tableFilters,
     setFilters,
-    pageCount: Math.max(1, Math.ceil(total / pageSize)),
+    pageCount,
+    /** Undefined until the service has answered for the current page. */
+    total,
   };
 }
