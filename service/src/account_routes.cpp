@@ -16,12 +16,12 @@ constexpr int64_t kResetLifetimeSeconds = 3600;
 constexpr auto kProblem = ErrorStyle::Problem;
 
 constexpr std::array<const char*, 64> kRecoveryWords = {
-    "amber",  "anchor", "apple",  "arrow",  "aspen",  "badge",  "basil",  "beacon", "birch",  "bison",  "blaze",
-    "bloom",  "brook",  "cabin",  "cactus", "canyon", "cedar",  "chalk",  "cherry", "cloud",  "clover", "comet",
-    "coral",  "crane",  "delta",  "dune",   "eagle",  "ember",  "fable",  "fern",   "fjord",  "flint",  "forest",
-    "frost",  "garnet", "glacier", "granite", "harbor", "hazel", "heron", "island", "ivory",  "jasmine", "juniper",
-    "kestrel", "lagoon", "lantern", "lemon", "lilac",  "lotus",  "maple",  "meadow", "nectar", "oasis",  "orchid",
-    "pebble", "pine",   "quartz", "raven",  "river",  "saffron", "summit", "thistle", "willow"};
+    "amber",   "anchor", "apple",   "arrow",   "aspen",  "badge",   "basil",  "beacon",  "birch",  "bison",   "blaze",
+    "bloom",   "brook",  "cabin",   "cactus",  "canyon", "cedar",   "chalk",  "cherry",  "cloud",  "clover",  "comet",
+    "coral",   "crane",  "delta",   "dune",    "eagle",  "ember",   "fable",  "fern",    "fjord",  "flint",   "forest",
+    "frost",   "garnet", "glacier", "granite", "harbor", "hazel",   "heron",  "island",  "ivory",  "jasmine", "juniper",
+    "kestrel", "lagoon", "lantern", "lemon",   "lilac",  "lotus",   "maple",  "meadow",  "nectar", "oasis",   "orchid",
+    "pebble",  "pine",   "quartz",  "raven",   "river",  "saffron", "summit", "thistle", "willow"};
 
 std::string recoverySentence() {
   std::string sentence;
@@ -65,8 +65,10 @@ NewAccount readRegistration(const json& body) {
     return it->get<std::string>();
   };
   NewAccount account{text("email"), text("password"), text("firstName"), text("lastName")};
-  if (account.email.empty()) errors.emplace_back("Email is required.");
-  else if (!validation::isEmail(account.email)) errors.emplace_back("Invalid email.");
+  if (account.email.empty())
+    errors.emplace_back("Email is required.");
+  else if (!validation::isEmail(account.email))
+    errors.emplace_back("Invalid email.");
   if (account.firstName.empty()) errors.emplace_back("First Name is required.");
   if (account.lastName.empty()) errors.emplace_back("Last Name is required.");
   for (auto& problem : validation::passwordProblems(account.password)) errors.push_back(problem);
@@ -95,7 +97,9 @@ int64_t insertUser(db::Connection& connection, const NewAccount& account, const 
   return connection.lastInsertId();
 }
 
-ApiError duplicateEmail() { return conflict("An account with this e-mail address already exists.", "User.DuplicateEmail"); }
+ApiError duplicateEmail() {
+  return conflict("An account with this e-mail address already exists.", "User.DuplicateEmail");
+}
 
 void login(App& app, Call& call) {
   const json body = parseObjectBody(call.req);
@@ -124,8 +128,9 @@ void login(App& app, Call& call) {
     }
   }
   const std::string token = issueAccessToken(app, *connection, userId);
-  sendJson(call.res, 200, {{"accessToken", token}, {"tokenType", "Bearer"},
-                            {"expiresIn", int64_t{app.options.tokenLifetimeDays} * 86400}});
+  sendJson(
+      call.res, 200,
+      {{"accessToken", token}, {"tokenType", "Bearer"}, {"expiresIn", int64_t{app.options.tokenLifetimeDays} * 86400}});
 }
 
 void googleStart(App& app, Call& call) {
@@ -155,7 +160,8 @@ void registerWithInvite(App& app, Call& call) {
   const ApiError invalid = badRequest("The invitation is invalid or has expired.", "Invite.Invalid");
   auto connection = app.pool.acquire();
   const auto findInvite = [&]() {
-    auto stmt = connection->prepare("SELECT id, tenant_id, receiver FROM invites WHERE code_hash = ? AND expires_at > ?");
+    auto stmt =
+        connection->prepare("SELECT id, tenant_id, receiver FROM invites WHERE code_hash = ? AND expires_at > ?");
     stmt.bindAll({codeHash, nowUnix()});
     if (!stmt.step()) throw invalid;
     if (validation::lowerAscii(stmt.text(2)) != validation::lowerAscii(account.email)) {
@@ -194,7 +200,8 @@ void requestPasswordReset(App& app, Call& call) {
     const std::string link = "tamiro://change-password/" + code;
     app.outbox.send(address, "Reset your Tamiro password",
                     "Someone asked to reset the password of your Tamiro account. Open this link within an hour to "
-                    "choose a new password: " + link + "\nIf it was not you, ignore this message.",
+                    "choose a new password: " +
+                        link + "\nIf it was not you, ignore this message.",
                     link);
   }
   // The same answer whether or not the address has an account.
@@ -206,8 +213,10 @@ void resetPassword(App& app, Call& call) {
   const std::string email = optionalString(body, "email").value_or("");
   const std::string password = optionalString(body, "password").value_or("");
   std::vector<std::string> errors;
-  if (email.empty()) errors.emplace_back("Email is required.");
-  else if (!validation::isEmail(email)) errors.emplace_back("Invalid email.");
+  if (email.empty())
+    errors.emplace_back("Email is required.");
+  else if (!validation::isEmail(email))
+    errors.emplace_back("Invalid email.");
   for (auto& problem : validation::passwordProblems(password)) errors.push_back(problem);
   if (!password.empty() && password == email) errors.emplace_back("Your password and email cannot be the same value.");
   if (!errors.empty()) throw validationFailed(errors);
@@ -238,8 +247,11 @@ void accountInfo(App& app, Call& call) {
   auto connection = app.pool.acquire();
   const Caller caller = requireCaller(*connection, call.req);
   sendJson(call.res, 200,
-            {{"id", std::to_string(caller.userId)}, {"email", caller.email}, {"firstName", caller.firstName},
-             {"lastName", caller.lastName}, {"twoFactorEnabled", caller.twoFactorEnabled}});
+           {{"id", std::to_string(caller.userId)},
+            {"email", caller.email},
+            {"firstName", caller.firstName},
+            {"lastName", caller.lastName},
+            {"twoFactorEnabled", caller.twoFactorEnabled}});
 }
 
 void twoFactorSetup(App& app, Call& call) {
@@ -255,9 +267,9 @@ void twoFactorSetup(App& app, Call& call) {
       .run();
   const auto image = qrDataUrl(totp::otpauthUri("Tamiro", caller.email, key));
   sendJson(call.res, 200,
-            {{"twoFactorAuthenticationQrImage", image.value_or("")},
-             {"twoFactorAuthenticationKey", key},
-             {"recoverySentence", sentence}});
+           {{"twoFactorAuthenticationQrImage", image.value_or("")},
+            {"twoFactorAuthenticationKey", key},
+            {"recoverySentence", sentence}});
 }
 
 void twoFactorVerify(App& app, Call& call) {
@@ -273,8 +285,9 @@ void twoFactorVerify(App& app, Call& call) {
     throw badRequest("The one-time password is incorrect.", "User.InvalidOneTimePassword");
   }
   connection
-      ->prepare("UPDATE users SET totp_key = totp_pending_key, recovery_hash = recovery_pending_hash, "
-                "totp_pending_key = NULL, recovery_pending_hash = NULL WHERE id = ?")
+      ->prepare(
+          "UPDATE users SET totp_key = totp_pending_key, recovery_hash = recovery_pending_hash, "
+          "totp_pending_key = NULL, recovery_pending_hash = NULL WHERE id = ?")
       .bind(1, caller.userId)
       .run();
   sendJson(call.res, 200, json::object());
@@ -292,7 +305,7 @@ void twoFactorDisable(App& app, Call& call) {
   auto key = crypto::base32Decode(stmt.text(0));
   const bool codeOk = key && totp::verify(*key, code, nowUnix());
   const bool sentenceOk = !sentence.empty() && !stmt.isNull(1) &&
-                           crypto::constantTimeEqual(crypto::sha256Hex(normalizedSentence(sentence)), stmt.text(1));
+                          crypto::constantTimeEqual(crypto::sha256Hex(normalizedSentence(sentence)), stmt.text(1));
   if (!codeOk && !sentenceOk) throw badRequest("The one-time password is incorrect.", "User.InvalidOneTimePassword");
   connection->prepare("UPDATE users SET totp_key = NULL, recovery_hash = NULL WHERE id = ?")
       .bind(1, caller.userId)
@@ -303,7 +316,7 @@ void twoFactorDisable(App& app, Call& call) {
 }  // namespace
 
 std::string signInExternalUser(App& app, const std::string& email, const std::string& firstName,
-                                  const std::string& lastName) {
+                               const std::string& lastName) {
   auto connection = app.pool.acquire();
   db::Transaction tx(*connection);
   auto stmt = connection->prepare("SELECT id FROM users WHERE email = ?");
@@ -321,7 +334,9 @@ std::string signInExternalUser(App& app, const std::string& email, const std::st
 }
 
 void addAccountRoutes(Router& router, App& app) {
-  const auto bind = [&app](void (*handler)(App&, Call&)) { return [&app, handler](Call& call) { handler(app, call); }; };
+  const auto bind = [&app](void (*handler)(App&, Call&)) {
+    return [&app, handler](Call& call) { handler(app, call); };
+  };
   router.add("POST", "/account/login", kProblem, bind(login));
   router.add("GET", "/account/login/google", kProblem, bind(googleStart));
   router.add("POST", "/account/register", kProblem, bind(registerAccount));

@@ -16,7 +16,7 @@ class CaptchaTokens {
 
  private:
   void prune(int64_t now);
-  std::mutex mutex_;  // the map is shared by all request threads
+  std::mutex mutex_;                                   // the map is shared by all request threads
   std::unordered_map<std::string, int64_t> issuedAt_;  // token hash -> unix seconds
 };
 

@@ -15,7 +15,7 @@ class GoogleStates {
   bool redeem(const std::string& state);
 
  private:
-  std::mutex mutex_;  // shared by all request threads
+  std::mutex mutex_;                                    // shared by all request threads
   std::unordered_map<std::string, int64_t> expiresAt_;  // state hash -> unix seconds
 };
 

@@ -53,8 +53,7 @@ const ListField* findField(const std::vector<ListField>& fields, const std::stri
 }
 
 std::string textOf(const ListField& field) {
-  return field.kind == FieldKind::Number || field.kind == FieldKind::Id ? "CAST(" + field.sql + " AS TEXT)"
-                                                                        : field.sql;
+  return field.kind == FieldKind::Number || field.kind == FieldKind::Id ? "CAST(" + field.sql + " AS TEXT)" : field.sql;
 }
 
 // One comparison of `field` against `value`; nullopt with `error` set on a value of the wrong kind.
@@ -80,14 +79,19 @@ std::optional<std::string> comparison(const ListField& field, Op op, const std::
       break;
     }
     case FieldKind::Id:
-      if (auto id = parseInt64(value)) bound = *id;
-      else if (op != Op::Eq && op != Op::Ne) return bad("Filter " + field.name + " needs a whole number");
+      if (auto id = parseInt64(value))
+        bound = *id;
+      else if (op != Op::Eq && op != Op::Ne)
+        return bad("Filter " + field.name + " needs a whole number");
       break;
     case FieldKind::Boolean:
       if (op == Op::Gte || op == Op::Lte) return bad("Filter " + field.name + " cannot compare by order");
-      if (value == "true") bound = int64_t{1};
-      else if (value == "false") bound = int64_t{0};
-      else return bad("Filter " + field.name + " needs true or false");
+      if (value == "true")
+        bound = int64_t{1};
+      else if (value == "false")
+        bound = int64_t{0};
+      else
+        return bad("Filter " + field.name + " needs true or false");
       break;
     case FieldKind::Tags:
       if (op == Op::Gte || op == Op::Lte) return bad("Filter " + field.name + " cannot compare by order");
@@ -99,11 +103,16 @@ std::optional<std::string> comparison(const ListField& field, Op op, const std::
   }
   values.push_back(bound);
   switch (op) {
-    case Op::Eq: return field.sql + " = ?";
-    case Op::Ne: return field.sql + " <> ?";
-    case Op::Gte: return field.sql + " >= ?";
-    case Op::Lte: return field.sql + " <= ?";
-    case Op::Like: break;
+    case Op::Eq:
+      return field.sql + " = ?";
+    case Op::Ne:
+      return field.sql + " <> ?";
+    case Op::Gte:
+      return field.sql + " >= ?";
+    case Op::Lte:
+      return field.sql + " <= ?";
+    case Op::Like:
+      break;
   }
   return std::nullopt;
 }
@@ -111,7 +120,7 @@ std::optional<std::string> comparison(const ListField& field, Op op, const std::
 }  // namespace
 
 std::variant<ListPlan, ListQueryError> planListQuery(const QueryParams& params, const std::vector<ListField>& fields,
-                                                       const std::string& createdAtSql, const std::string& idSql) {
+                                                     const std::string& createdAtSql, const std::string& idSql) {
   ListPlan plan;
   int64_t pageIndex = 1;
   int64_t pageSize = 10;

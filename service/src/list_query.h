@@ -21,7 +21,7 @@ struct ListField {
 struct ListPlan {
   std::string conditions;  // empty or " AND (...)" fragments with ? placeholders
   std::vector<db::Value> values;
-  std::string orderBy;    // without the keywords
+  std::string orderBy;  // without the keywords
   int64_t limit = 10;
   int64_t offset = 0;
 };
@@ -37,6 +37,6 @@ using QueryParams = std::vector<std::pair<std::string, std::string>>;
 // without regard to letter case; a repeated filter matches any of its values
 // (for _ne: none of them). Values are always bound, never spliced into SQL.
 std::variant<ListPlan, ListQueryError> planListQuery(const QueryParams& params, const std::vector<ListField>& fields,
-                                                       const std::string& createdAtSql, const std::string& idSql);
+                                                     const std::string& createdAtSql, const std::string& idSql);
 
 }  // namespace tamiro

@@ -30,33 +30,39 @@ struct Words {
 void describe(CLI::App& app, Options& o, Words& words) {
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);  // a repeated option: the last wins
   app.add_option("--bind", o.bind, "address to listen on (default 127.0.0.1)")->type_name("ADDRESS");
-  app.add_option("--port", o.port, "port to listen on; 0 picks a free one, named on the first line of output "
-                                   "(default 5080)")
+  app.add_option("--port", o.port,
+                 "port to listen on; 0 picks a free one, named on the first line of output "
+                 "(default 5080)")
       ->type_name("N")
       ->check(CLI::Range(0, 65535).description(""));
-  app.add_option("--data", o.dataDir, "data folder: database and outbox (default $XDG_DATA_HOME/tamiro-service "
-                                       "or ~/.local/share/tamiro-service)")
+  app.add_option("--data", o.dataDir,
+                 "data folder: database and outbox (default $XDG_DATA_HOME/tamiro-service "
+                 "or ~/.local/share/tamiro-service)")
       ->type_name("DIR");
-  app.add_option("--public-url", o.publicUrl, "the service's own address, used in links it hands out "
-                                               "(default http://BIND:PORT)")
+  app.add_option("--public-url", o.publicUrl,
+                 "the service's own address, used in links it hands out "
+                 "(default http://BIND:PORT)")
       ->type_name("URL");
-  app.add_option("--allow-origin", o.allowedOrigins, "origin allowed to call the service from a web page; repeat "
-                                                      "for several (default tamiro-app://localhost, "
-                                                      "http://127.0.0.1:5173 and http://localhost:5173)")
+  app.add_option("--allow-origin", o.allowedOrigins,
+                 "origin allowed to call the service from a web page; repeat "
+                 "for several (default tamiro-app://localhost, "
+                 "http://127.0.0.1:5173 and http://localhost:5173)")
       ->type_name("ORIGIN")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->expected(1)
       ->allow_extra_args(false);
-  app.add_option("--captcha", words.captcha, "local: the four guarded requests need a token of the local captcha "
-                                             "stand-in; off: tokens are ignored (default local)")
+  app.add_option("--captcha", words.captcha,
+                 "local: the four guarded requests need a token of the local captcha "
+                 "stand-in; off: tokens are ignored (default local)")
       ->type_name("off|local")
       ->check(CLI::IsMember(wordsOf(kCaptchaModes)).description(""));
   app.add_flag("--dev", o.dev, "enable GET /dev/outbox, which lists the sent e-mails");
   app.add_option("--token-lifetime-days", o.tokenLifetimeDays, "lifetime of access tokens in days (default 30)")
       ->type_name("N")
       ->check(CLI::Range(1, 3650).description(""));
-  app.add_option("--password-cost", words.passwordCost, "Argon2id cost of password hashes (default interactive); "
-                                                         "min is for automated tests only")
+  app.add_option("--password-cost", words.passwordCost,
+                 "Argon2id cost of password hashes (default interactive); "
+                 "min is for automated tests only")
       ->type_name("interactive|moderate|min")
       ->check(CLI::IsMember(wordsOf(kPasswordCosts)).description(""));
   app.add_option("--threads", o.threads, "request worker threads (default 64)")

@@ -12,8 +12,8 @@ enum class PasswordCost { Interactive, Moderate, Minimum };
 struct Options {
   std::string bind = "127.0.0.1";
   int port = 5080;
-  std::string dataDir;     // empty: the per-user default folder
-  std::string publicUrl;   // empty: derived from bind and port
+  std::string dataDir;    // empty: the per-user default folder
+  std::string publicUrl;  // empty: derived from bind and port
   std::vector<std::string> allowedOrigins;
   CaptchaMode captcha = CaptchaMode::Local;
   bool dev = false;

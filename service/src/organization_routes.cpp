@@ -18,8 +18,9 @@ json tenantJson(db::Statement& row) {
   return {{"id", std::to_string(row.int64(0))}, {"name", row.text(1)}, {"createdAt", row.text(2)}};
 }
 
-const std::vector<ListField> kTenantFields = {
-    {"id", "t.id", FieldKind::Id}, {"name", "t.name", FieldKind::Text, true}, {"createdAt", "t.created_at", FieldKind::Text}};
+const std::vector<ListField> kTenantFields = {{"id", "t.id", FieldKind::Id},
+                                              {"name", "t.name", FieldKind::Text, true},
+                                              {"createdAt", "t.created_at", FieldKind::Text}};
 
 std::string readTenantName(const json& body) {
   auto it = body.find("name");
@@ -218,7 +219,9 @@ void deleteInvite(TenantScope& scope, Call& call) {
 }  // namespace
 
 void addOrganizationRoutes(Router& router, App& app) {
-  const auto bind = [&app](void (*handler)(App&, Call&)) { return [&app, handler](Call& call) { handler(app, call); }; };
+  const auto bind = [&app](void (*handler)(App&, Call&)) {
+    return [&app, handler](Call& call) { handler(app, call); };
+  };
   router.add("GET", "/tenants", ErrorStyle::Message, bind(listTenants));
   router.add("POST", "/tenants", ErrorStyle::Message, bind(createTenant));
   addOrganizationRoute(router, app, "GET", "/tenants/{id}", getTenant);

@@ -21,14 +21,13 @@ Outbox::Outbox(std::string folder) : folder_(std::move(folder)) {
   }
 }
 
-void Outbox::send(const std::string& to, const std::string& subject, const std::string& text,
-                  const std::string& link) {
+void Outbox::send(const std::string& to, const std::string& subject, const std::string& text, const std::string& link) {
   std::lock_guard lock(mutex_);
   const long number = ++sequence_;
   char name[32];
   std::snprintf(name, sizeof name, "%08ld.json", number);
-  const json message = {{"id", number}, {"to", to}, {"subject", subject}, {"text", text}, {"link", link},
-                        {"sentAt", nowIso8601()}};
+  const json message = {{"id", number}, {"to", to},     {"subject", subject},
+                        {"text", text}, {"link", link}, {"sentAt", nowIso8601()}};
   const fs::path path = fs::path(folder_) / name;
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -9,7 +9,7 @@ const std::vector<std::string> kMemberKeys = {"budget-request:create"};
 const std::vector<std::string> kProjectManagerKeys = {"project:create", "project:update", "project:delete",
                                                       "budget-request:approve", "budget-request:reject"};
 const std::vector<std::string> kAdministratorKeys = {"tenant:manage", "member:update", "member:delete",
-                                                     "invite:read", "invite:create", "invite:delete"};
+                                                     "invite:read",   "invite:create", "invite:delete"};
 const std::vector<std::string> kOwnerKeys = {"tenant:delete"};
 
 void append(std::vector<std::string>& to, const std::vector<std::string>& keys) {

@@ -3,7 +3,7 @@
 namespace tamiro {
 
 json runList(db::Connection& connection, const ListSource& source, const httplib::Request& req,
-              const std::function<json(db::Statement&)>& row) {
+             const std::function<json(db::Statement&)>& row) {
   QueryParams params(req.params.begin(), req.params.end());
   auto planned = planListQuery(params, source.fields, source.createdAtSql, source.idSql);
   if (auto* error = std::get_if<ListQueryError>(&planned)) throw badRequest(error->message);

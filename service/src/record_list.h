@@ -19,6 +19,6 @@ struct ListSource {
 
 // Answers a list read as {data, totalRecords}; 400 for a malformed query.
 json runList(db::Connection& connection, const ListSource& source, const httplib::Request& req,
-              const std::function<json(db::Statement&)>& row);
+             const std::function<json(db::Statement&)>& row);
 
 }  // namespace tamiro

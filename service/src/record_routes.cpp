@@ -10,13 +10,18 @@ namespace {
 
 // ---- projects ----
 
-constexpr const char* kProjectColumns = "SELECT p.id, p.title, p.description, p.icon, p.tags, p.created_at FROM projects p";
+constexpr const char* kProjectColumns =
+    "SELECT p.id, p.title, p.description, p.icon, p.tags, p.created_at FROM projects p";
 
 json projectJson(db::Statement& row) {
   json tags = json::parse(row.text(4), nullptr, false);
   if (!tags.is_array()) tags = json::array();
-  return {{"id", std::to_string(row.int64(0))}, {"title", row.text(1)}, {"description", row.text(2)},
-          {"icon", row.text(3)}, {"tags", tags}, {"createdAt", row.text(5)}};
+  return {{"id", std::to_string(row.int64(0))},
+          {"title", row.text(1)},
+          {"description", row.text(2)},
+          {"icon", row.text(3)},
+          {"tags", tags},
+          {"createdAt", row.text(5)}};
 }
 
 struct ProjectFields {
@@ -78,15 +83,15 @@ const TenantRecords kProjects{"projects",
                               "Project not found"};
 
 Columns projectColumns(const ProjectFields& fields) {
-  return {{"title", fields.title}, {"description", fields.description}, {"icon", fields.icon},
+  return {{"title", fields.title},
+          {"description", fields.description},
+          {"icon", fields.icon},
           {"tags", fields.tags.dump()}};
 }
 
 void listProjects(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.list(kProjects, call.req)); }
 
-void getProject(TenantScope& scope, Call& call) {
-  sendJson(call.res, 200, scope.load(kProjects, call.params[0]));
-}
+void getProject(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.load(kProjects, call.params[0])); }
 
 void createProject(TenantScope& scope, Call& call) {
   scope.requirePermission("project:create");
@@ -153,8 +158,10 @@ struct RequestFields {
 RequestFields readRequest(TenantScope& scope, const json& body) {
   std::vector<std::string> errors;
   RequestFields fields;
-  if (auto it = body.find("title"); it == body.end() || !it->is_string()) errors.emplace_back("title must be a text.");
-  else if ((fields.title = it->get<std::string>()).empty()) errors.emplace_back("Title is required.");
+  if (auto it = body.find("title"); it == body.end() || !it->is_string())
+    errors.emplace_back("title must be a text.");
+  else if ((fields.title = it->get<std::string>()).empty())
+    errors.emplace_back("Title is required.");
   if (auto it = body.find("description"); it == body.end() || !it->is_string()) {
     errors.emplace_back("description must be a text.");
   } else if (validation::plainTextLength(fields.description = it->get<std::string>()) < 12) {
@@ -166,12 +173,15 @@ RequestFields readRequest(TenantScope& scope, const json& body) {
     errors.emplace_back("Amount cannot be zero or negative.");
   }
   std::optional<int64_t> projectId;
-  if (auto it = body.find("projectId"); it != body.end() && it->is_string()) projectId = parseId(it->get<std::string>());
-  else if (it != body.end() && it->is_number_integer()) projectId = it->get<int64_t>();
+  if (auto it = body.find("projectId"); it != body.end() && it->is_string())
+    projectId = parseId(it->get<std::string>());
+  else if (it != body.end() && it->is_number_integer())
+    projectId = it->get<int64_t>();
   if (!projectId) {
     errors.emplace_back("projectId must name a project.");
   } else {
-    if (!scope.holds(kProjects, *projectId)) errors.emplace_back("projectId does not name a project of this organization.");
+    if (!scope.holds(kProjects, *projectId))
+      errors.emplace_back("projectId does not name a project of this organization.");
     fields.projectId = *projectId;
   }
   if (!errors.empty()) throw validationFailed(errors);
@@ -179,7 +189,9 @@ RequestFields readRequest(TenantScope& scope, const json& body) {
 }
 
 Columns requestColumns(const RequestFields& fields) {
-  return {{"title", fields.title}, {"description", fields.description}, {"amount", fields.amount},
+  return {{"title", fields.title},
+          {"description", fields.description},
+          {"amount", fields.amount},
           {"project_id", fields.projectId}};
 }
 
@@ -192,9 +204,7 @@ void requireEditable(const TenantScope& scope, const json& request) {
 
 void listRequests(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.list(kRequests, call.req)); }
 
-void getRequest(TenantScope& scope, Call& call) {
-  sendJson(call.res, 200, scope.load(kRequests, call.params[0]));
-}
+void getRequest(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.load(kRequests, call.params[0])); }
 
 void createRequest(TenantScope& scope, Call& call) {
   scope.requirePermission("budget-request:create");

@@ -82,8 +82,10 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res) const
   logPath() = shown;
 
   if (!match) {
-    if (pathKnown) sendError(res, {405, "Request.MethodNotAllowed", "Method not allowed", {}}, ErrorStyle::Message);
-    else sendError(res, notFound("No such endpoint"), ErrorStyle::Message);
+    if (pathKnown)
+      sendError(res, {405, "Request.MethodNotAllowed", "Method not allowed", {}}, ErrorStyle::Message);
+    else
+      sendError(res, notFound("No such endpoint"), ErrorStyle::Message);
     return;
   }
   Call call{req, res, std::move(params)};

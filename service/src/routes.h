@@ -12,6 +12,6 @@ void addPageRoutes(Router& router, App& app);
 
 // Finds or creates the account of a Google sign-in and returns an access token.
 std::string signInExternalUser(App& app, const std::string& email, const std::string& firstName,
-                                  const std::string& lastName);
+                               const std::string& lastName);
 
 }  // namespace tamiro

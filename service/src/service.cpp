@@ -37,8 +37,8 @@ void writeLogLine(const httplib::Request& req, const httplib::Response& res) {
   if (path.empty()) path = req.path.substr(0, std::min<size_t>(req.path.size(), 200));
   Router::logPath().clear();
   char line[512];
-  const int length = std::snprintf(line, sizeof line, "%s %.200s %d %.1fms\n", req.method.c_str(), path.c_str(),
-                                   res.status, ms);
+  const int length =
+      std::snprintf(line, sizeof line, "%s %.200s %d %.1fms\n", req.method.c_str(), path.c_str(), res.status, ms);
   std::lock_guard lock(logMutex());
   std::fwrite(line, 1, static_cast<size_t>(std::min<int>(length, sizeof line - 1)), stdout);
   std::fflush(stdout);
@@ -46,11 +46,16 @@ void writeLogLine(const httplib::Request& req, const httplib::Response& res) {
 
 std::string statusText(int status) {
   switch (status) {
-    case 400: return "The request is malformed";
-    case 404: return "No such endpoint";
-    case 413: return "The request body is larger than 32 MiB";
-    case 414: return "The request address is too long";
-    default: return "The request could not be served";
+    case 400:
+      return "The request is malformed";
+    case 404:
+      return "No such endpoint";
+    case 413:
+      return "The request body is larger than 32 MiB";
+    case 414:
+      return "The request address is too long";
+    default:
+      return "The request could not be served";
   }
 }
 
@@ -124,21 +129,25 @@ void Service::installHandlers() {
   const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) { router_->dispatch(req, res); };
   for (const char* method : {"GET", "POST", "PUT", "DELETE", "PATCH"}) {
     const std::string m = method;
-    if (m == "GET") server.Get(".*", dispatch);
-    else if (m == "POST") server.Post(".*", dispatch);
-    else if (m == "PUT") server.Put(".*", dispatch);
-    else if (m == "DELETE") server.Delete(".*", dispatch);
-    else server.Patch(".*", dispatch);
+    if (m == "GET")
+      server.Get(".*", dispatch);
+    else if (m == "POST")
+      server.Post(".*", dispatch);
+    else if (m == "PUT")
+      server.Put(".*", dispatch);
+    else if (m == "DELETE")
+      server.Delete(".*", dispatch);
+    else
+      server.Patch(".*", dispatch);
   }
 
   // Failures that never reached a handler (unknown method, oversized body,
   // malformed request line) still answer with a JSON body.
-  server.set_error_handler(
-      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        sendJson(res, res.status, {{"message", statusText(res.status)}});
-        return httplib::Server::HandlerResponse::Handled;
-      }));
+  server.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+    sendJson(res, res.status, {{"message", statusText(res.status)}});
+    return httplib::Server::HandlerResponse::Handled;
+  }));
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
     sendJson(res, 500, {{"message", "The service could not complete the request"}});
   });

@@ -23,9 +23,7 @@ std::string assignments(const Columns& columns, const char* separator) {
   return text;
 }
 
-std::string fromClause(const TenantRecords& records) {
-  return records.select.substr(records.select.find(" FROM "));
-}
+std::string fromClause(const TenantRecords& records) { return records.select.substr(records.select.find(" FROM ")); }
 
 std::string tenantCondition(const TenantRecords& records) { return records.alias + ".tenant_id = ?"; }
 
@@ -64,8 +62,8 @@ int64_t TenantScope::recordId(const TenantRecords& records, const std::string& i
 
 json TenantScope::load(const TenantRecords& records, const std::string& idText) {
   const int64_t id = recordId(records, idText);
-  auto stmt = connection_->prepare(records.select + " WHERE " + records.alias + ".id = ? AND " +
-                                   tenantCondition(records));
+  auto stmt =
+      connection_->prepare(records.select + " WHERE " + records.alias + ".id = ? AND " + tenantCondition(records));
   stmt.bindAll({id, tenantId()});
   if (!stmt.step()) throw notFound(records.notFound);
   return records.toJson(stmt);
@@ -77,8 +75,8 @@ bool TenantScope::holds(const TenantRecords& records, int64_t id) {
 
 bool TenantScope::any(const TenantRecords& records, const std::string& condition,
                       const std::vector<db::Value>& values) {
-  auto stmt = connection_->prepare("SELECT 1" + fromClause(records) + " WHERE " + tenantCondition(records) +
-                                   " AND (" + condition + ") LIMIT 1");
+  auto stmt = connection_->prepare("SELECT 1" + fromClause(records) + " WHERE " + tenantCondition(records) + " AND (" +
+                                   condition + ") LIMIT 1");
   std::vector<db::Value> bound{tenantId()};
   bound.insert(bound.end(), values.begin(), values.end());
   stmt.bindAll(bound);
@@ -87,12 +85,13 @@ bool TenantScope::any(const TenantRecords& records, const std::string& condition
 
 json TenantScope::list(const TenantRecords& records, const httplib::Request& req, const std::string& condition,
                        const std::vector<db::Value>& values) {
-  ListSource source{records.select,
-                    condition.empty() ? tenantCondition(records) : tenantCondition(records) + " AND (" + condition + ")",
-                    {tenantId()},
-                    records.fields,
-                    records.alias + ".created_at",
-                    records.alias + ".id"};
+  ListSource source{
+      records.select,
+      condition.empty() ? tenantCondition(records) : tenantCondition(records) + " AND (" + condition + ")",
+      {tenantId()},
+      records.fields,
+      records.alias + ".created_at",
+      records.alias + ".id"};
   source.whereValues.insert(source.whereValues.end(), values.begin(), values.end());
   return runList(*connection_, source, req, records.toJson);
 }
@@ -117,8 +116,8 @@ void TenantScope::update(const TenantRecords& records, const std::string& idText
   for (const auto& column : columns) values.push_back(column.second);
   values.emplace_back(recordId(records, idText));
   values.emplace_back(tenantId());
-  connection_->prepare("UPDATE " + records.table + " SET " + assignments(columns, ", ") +
-                       " WHERE id = ? AND tenant_id = ?")
+  connection_
+      ->prepare("UPDATE " + records.table + " SET " + assignments(columns, ", ") + " WHERE id = ? AND tenant_id = ?")
       .bindAll(values)
       .run();
   if (connection_->changes() == 0) throw notFound(records.notFound);
@@ -152,29 +151,35 @@ void TenantScope::deleteOrganization() {
 }
 
 void addTenantRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
-                      TenantHandler handler) {
-  router.add(method, pattern, ErrorStyle::Message, [&app, handler = std::move(handler)](Call& call) {
-    auto connection = app.pool.acquire();
-    Caller caller = requireCaller(*connection, call.req);
-    if (!call.req.has_header("X-TENANT-ID") || call.req.get_header_value("X-TENANT-ID").empty()) {
-      throw badRequest("The X-TENANT-ID header is required");
-    }
-    Membership membership = requireMembership(*connection, caller, call.req.get_header_value("X-TENANT-ID"));
-    TenantScope scope(app, std::move(connection), std::move(caller), std::move(membership));
-    handler(scope, call);
-  }, TenantFrom::Header);
+                    TenantHandler handler) {
+  router.add(
+      method, pattern, ErrorStyle::Message,
+      [&app, handler = std::move(handler)](Call& call) {
+        auto connection = app.pool.acquire();
+        Caller caller = requireCaller(*connection, call.req);
+        if (!call.req.has_header("X-TENANT-ID") || call.req.get_header_value("X-TENANT-ID").empty()) {
+          throw badRequest("The X-TENANT-ID header is required");
+        }
+        Membership membership = requireMembership(*connection, caller, call.req.get_header_value("X-TENANT-ID"));
+        TenantScope scope(app, std::move(connection), std::move(caller), std::move(membership));
+        handler(scope, call);
+      },
+      TenantFrom::Header);
 }
 
 void addOrganizationRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
-                            TenantHandler handler) {
+                          TenantHandler handler) {
   if (pattern.find('{') == std::string::npos) throw std::logic_error("no organization placeholder in " + pattern);
-  router.add(method, pattern, ErrorStyle::Message, [&app, handler = std::move(handler)](Call& call) {
-    auto connection = app.pool.acquire();
-    Caller caller = requireCaller(*connection, call.req);
-    Membership membership = requireMembership(*connection, caller, call.params.at(0));
-    TenantScope scope(app, std::move(connection), std::move(caller), std::move(membership));
-    handler(scope, call);
-  }, TenantFrom::Path);
+  router.add(
+      method, pattern, ErrorStyle::Message,
+      [&app, handler = std::move(handler)](Call& call) {
+        auto connection = app.pool.acquire();
+        Caller caller = requireCaller(*connection, call.req);
+        Membership membership = requireMembership(*connection, caller, call.params.at(0));
+        TenantScope scope(app, std::move(connection), std::move(caller), std::move(membership));
+        handler(scope, call);
+      },
+      TenantFrom::Path);
 }
 
 }  // namespace tamiro

@@ -35,12 +35,12 @@ std::pair<std::string, std::vector<db::Value>> organizationsOf(int64_t userId);
 // A kind of record that belongs to one organization through the tenant_id
 // column of its table.
 struct TenantRecords {
-  std::string table;           // "projects"
-  std::string alias;           // "p", as `select` names the table
-  std::string select;          // "SELECT p.id, ... FROM projects p", joins allowed, no WHERE
+  std::string table;              // "projects"
+  std::string alias;              // "p", as `select` names the table
+  std::string select;             // "SELECT p.id, ... FROM projects p", joins allowed, no WHERE
   std::vector<ListField> fields;  // what lists filter and sort by
   json (*toJson)(db::Statement& row);
-  std::string notFound;       // detail of the 404 for an id outside the organization
+  std::string notFound;  // detail of the 404 for an id outside the organization
 };
 
 // Column names come from code; every value is bound.
@@ -91,9 +91,9 @@ class TenantScope {
   int64_t recordId(const TenantRecords& records, const std::string& idText) const;
 
   friend void addTenantRoute(Router&, App&, const std::string&, const std::string&,
-                               std::function<void(TenantScope&, Call&)>);
+                             std::function<void(TenantScope&, Call&)>);
   friend void addOrganizationRoute(Router&, App&, const std::string&, const std::string&,
-                                     std::function<void(TenantScope&, Call&)>);
+                                   std::function<void(TenantScope&, Call&)>);
 
   App& app_;
   db::Lease connection_;
@@ -106,10 +106,10 @@ using TenantHandler = std::function<void(TenantScope&, Call&)>;
 // A route working in the organization named by X-TENANT-ID: 401 without a
 // valid token, 400 without the header, 403 for anyone not a member.
 void addTenantRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
-                      TenantHandler handler);
+                    TenantHandler handler);
 // A route on one organization named by the pattern's first placeholder
 // (/tenants/{id}): 401 without a valid token, 403 for anyone not a member.
 void addOrganizationRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
-                            TenantHandler handler);
+                          TenantHandler handler);
 
 }  // namespace tamiro

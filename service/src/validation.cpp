@@ -14,9 +14,12 @@ void forEachCodePoint(std::string_view text, F&& visit) {
     const auto c = static_cast<unsigned char>(text[i]);
     size_t length = 1;
     uint32_t cp = c;
-    if (c >= 0xF0 && c < 0xF8) length = 4, cp = c & 0x07;
-    else if (c >= 0xE0) length = 3, cp = c & 0x0F;
-    else if (c >= 0xC0) length = 2, cp = c & 0x1F;
+    if (c >= 0xF0 && c < 0xF8)
+      length = 4, cp = c & 0x07;
+    else if (c >= 0xE0)
+      length = 3, cp = c & 0x0F;
+    else if (c >= 0xC0)
+      length = 2, cp = c & 0x1F;
     if (c >= 0xF8 || (c >= 0x80 && c < 0xC0) || i + length > text.size()) {
       length = 1;
       cp = c;

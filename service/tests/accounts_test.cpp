@@ -61,8 +61,11 @@ TEST_F(Accounts, RegistrationRulesAreEnforcedAgain) {
     json body;
     std::string reason;
   };
-  const json valid = {{"email", email}, {"password", TestService::kPassword}, {"firstName", "A"},
-                      {"lastName", "B"}, {"acceptedTermsOfService", true}};
+  const json valid = {{"email", email},
+                      {"password", TestService::kPassword},
+                      {"firstName", "A"},
+                      {"lastName", "B"},
+                      {"acceptedTermsOfService", true}};
   const auto with = [&](const char* field, json value) {
     json body = valid;
     body[field] = value;
@@ -103,30 +106,33 @@ TEST_F(Accounts, TwoFactorSetUpSignInAndRemoval) {
   const std::string key = setup.body["twoFactorAuthenticationKey"];
   EXPECT_EQ(setup.body["twoFactorAuthenticationQrImage"].get<std::string>().rfind("data:image/svg+xml;base64,", 0), 0u);
   EXPECT_GE(std::count(setup.body["recoverySentence"].get<std::string>().begin(),
-                       setup.body["recoverySentence"].get<std::string>().end(), ' '), 5);
+                       setup.body["recoverySentence"].get<std::string>().end(), ' '),
+            5);
 
   auto wrong = service_.post("/account/2fa/setup", {{"oneTimePassword", "000000"}}, {token, ""});
   if (currentCode(key) != "000000") EXPECT_EQ(wrong.status, 400);
   ASSERT_EQ(service_.post("/account/2fa/setup", {{"oneTimePassword", currentCode(key)}}, {token, ""}).status, 200);
   EXPECT_EQ(service_.get("/account/info", {token, ""}).body["twoFactorEnabled"], true);
 
-  auto missing = service_.post("/account/login", {{"email", email}, {"password", TestService::kPassword},
-                                                 {"oneTimePassword", nullptr}});
+  auto missing = service_.post("/account/login",
+                               {{"email", email}, {"password", TestService::kPassword}, {"oneTimePassword", nullptr}});
   EXPECT_EQ(missing.status, 401);
   EXPECT_EQ(missing.body["title"], "User.MissingOneTimePassword");
   const std::string badCode = currentCode(key) == "123456" ? "654321" : "123456";
-  auto bad = service_.post("/account/login", {{"email", email}, {"password", TestService::kPassword},
-                                             {"oneTimePassword", badCode}});
+  auto bad = service_.post("/account/login",
+                           {{"email", email}, {"password", TestService::kPassword}, {"oneTimePassword", badCode}});
   EXPECT_EQ(bad.status, 401);
   EXPECT_NE(bad.body["title"], "User.MissingOneTimePassword");
-  auto good = service_.post("/account/login", {{"email", email}, {"password", TestService::kPassword},
-                                              {"oneTimePassword", currentCode(key, 30)}});
+  auto good = service_.post(
+      "/account/login",
+      {{"email", email}, {"password", TestService::kPassword}, {"oneTimePassword", currentCode(key, 30)}});
   ASSERT_EQ(good.status, 200) << good.text;
 
-  EXPECT_EQ(service_.send("DELETE", "/account/2fa", {token, ""}, json{{"oneTimePassword", badCode}}.dump()).status, 400);
-  EXPECT_EQ(service_.send("DELETE", "/account/2fa", {token, ""}, json{{"oneTimePassword", currentCode(key)}}.dump())
-                .status,
-            200);
+  EXPECT_EQ(service_.send("DELETE", "/account/2fa", {token, ""}, json{{"oneTimePassword", badCode}}.dump()).status,
+            400);
+  EXPECT_EQ(
+      service_.send("DELETE", "/account/2fa", {token, ""}, json{{"oneTimePassword", currentCode(key)}}.dump()).status,
+      200);
   EXPECT_EQ(service_.get("/account/info", {token, ""}).body["twoFactorEnabled"], false);
   EXPECT_NO_THROW(service_.login(email));
 
@@ -134,12 +140,17 @@ TEST_F(Accounts, TwoFactorSetUpSignInAndRemoval) {
   auto again = service_.get("/account/2fa/setup", {token, ""});
   const std::string secondKey = again.body["twoFactorAuthenticationKey"];
   EXPECT_NE(secondKey, key);
-  ASSERT_EQ(service_.post("/account/2fa/setup", {{"oneTimePassword", currentCode(secondKey)}}, {token, ""}).status, 200);
+  ASSERT_EQ(service_.post("/account/2fa/setup", {{"oneTimePassword", currentCode(secondKey)}}, {token, ""}).status,
+            200);
   EXPECT_EQ(service_.get("/account/2fa/setup", {token, ""}).status, 409);
-  EXPECT_EQ(service_.send("DELETE", "/account/2fa", {token, ""},
-                         json{{"recoverySentence", "not the sentence"}}.dump()).status, 400);
-  EXPECT_EQ(service_.send("DELETE", "/account/2fa", {token, ""},
-                         json{{"recoverySentence", again.body["recoverySentence"]}}.dump()).status, 200);
+  EXPECT_EQ(service_.send("DELETE", "/account/2fa", {token, ""}, json{{"recoverySentence", "not the sentence"}}.dump())
+                .status,
+            400);
+  EXPECT_EQ(service_
+                .send("DELETE", "/account/2fa", {token, ""},
+                      json{{"recoverySentence", again.body["recoverySentence"]}}.dump())
+                .status,
+            200);
   EXPECT_EQ(service_.get("/account/info", {token, ""}).body["twoFactorEnabled"], false);
 }
 
@@ -159,8 +170,8 @@ TEST_F(Accounts, PasswordResetThroughTheOutbox) {
   const std::string code = link.substr(std::string("tamiro://change-password/").size());
 
   const std::string fresh = "Another!Pass42";
-  auto otherEmail = service_.post("/account/forgotten-password/" + code,
-                                  {{"email", uniqueEmail("else")}, {"password", fresh}});
+  auto otherEmail =
+      service_.post("/account/forgotten-password/" + code, {{"email", uniqueEmail("else")}, {"password", fresh}});
   EXPECT_EQ(otherEmail.status, 400);
   auto weak = service_.post("/account/forgotten-password/" + code, {{"email", email}, {"password", "weak"}});
   EXPECT_EQ(weak.status, 400);
@@ -188,8 +199,11 @@ TEST_F(Accounts, InvitationRegistersIntoTheOrganizationOnce) {
   const std::string code = link.substr(prefix.size(), link.find('?') - prefix.size());
   EXPECT_EQ(link.substr(link.find("?email=") + 7), crypto::base64Encode(email));
 
-  json body = {{"email", uniqueEmail("intruder")}, {"password", TestService::kPassword}, {"firstName", "I"},
-               {"lastName", "N"}, {"acceptedTermsOfService", true}};
+  json body = {{"email", uniqueEmail("intruder")},
+               {"password", TestService::kPassword},
+               {"firstName", "I"},
+               {"lastName", "N"},
+               {"acceptedTermsOfService", true}};
   EXPECT_EQ(service_.post("/account/register/invite/" + code, body).status, 400);
   body["email"] = email;
   ASSERT_EQ(service_.post("/account/register/invite/" + code, body).status, 200);
@@ -221,7 +235,8 @@ TEST_F(Accounts, GoogleStandInHandsBackATokenOnce) {
   auto done = service_.send("POST", "/account/login/google/authorize", {}, form, "application/x-www-form-urlencoded");
   ASSERT_EQ(done.status, 302) << done.text;
   std::string location;
-  for (const auto& [name, value] : done.headers) if (name == "Location") location = value;
+  for (const auto& [name, value] : done.headers)
+    if (name == "Location") location = value;
   ASSERT_EQ(location.rfind("tamiro://login-callback?token=", 0), 0u);
   const std::string token = location.substr(location.find('=') + 1);
   auto info = service_.get("/account/info", {token, ""});
@@ -263,8 +278,8 @@ TEST(Captcha, LocalModeAcceptsOnlyFreshServiceTokensOnce) {
   EXPECT_NE(script.text.find("turnstile"), std::string::npos);
 
   const auto email = uniqueEmail("human");
-  json body = {{"email", email}, {"password", TestService::kPassword}, {"firstName", "H"}, {"lastName", "U"},
-               {"acceptedTermsOfService", true}, {"cfTurnstileToken", "made-up"}};
+  json body = {{"email", email},  {"password", TestService::kPassword}, {"firstName", "H"},
+               {"lastName", "U"}, {"acceptedTermsOfService", true},     {"cfTurnstileToken", "made-up"}};
   auto refused = service.post("/account/register", body);
   EXPECT_EQ(refused.status, 400);
   EXPECT_EQ(refused.body["title"], "Captcha.Invalid");
@@ -273,12 +288,12 @@ TEST(Captcha, LocalModeAcceptsOnlyFreshServiceTokensOnce) {
   body["cfTurnstileToken"] = token;
   ASSERT_EQ(service.post("/account/register", body).status, 200);
   // The same token does not open a second guarded request.
-  auto reused = service.post("/account/login", {{"email", email}, {"password", TestService::kPassword},
-                                                {"cfTurnstileToken", token}});
+  auto reused = service.post("/account/login",
+                             {{"email", email}, {"password", TestService::kPassword}, {"cfTurnstileToken", token}});
   EXPECT_EQ(reused.status, 400);
   const std::string second = service.post("/captcha/token", json::object()).body["token"];
-  auto login = service.post("/account/login", {{"email", email}, {"password", TestService::kPassword},
-                                               {"cfTurnstileToken", second}});
+  auto login = service.post("/account/login",
+                            {{"email", email}, {"password", TestService::kPassword}, {"cfTurnstileToken", second}});
   ASSERT_EQ(login.status, 200);
   const std::string access = login.body["accessToken"];
   EXPECT_EQ(service.post("/tenants", {{"name", "No captcha"}}, {access, ""}).status, 400);

@@ -22,7 +22,14 @@ class HostileInput : public ::testing::Test {
 
 TEST_F(HostileInput, BrokenBodiesGetA4xxWithABodyNeverA500) {
   const std::vector<std::string> bodies = {
-      "", "{", "{\"title\":", "not json", "[]", "42", "null", "\"text\"",
+      "",
+      "{",
+      "{\"title\":",
+      "not json",
+      "[]",
+      "42",
+      "null",
+      "\"text\"",
       R"({"title": 5, "description": "twelve chars!", "icon": "i"})",
       R"({"title": "t", "description": ["x"], "icon": "i"})",
       R"({"title": "t", "description": "twelve chars!", "icon": "i", "tags": "a,b"})",
@@ -33,9 +40,9 @@ TEST_F(HostileInput, BrokenBodiesGetA4xxWithABodyNeverA500) {
       std::string(100000, '[') + std::string(100000, ']'),
       "{\"title\": \"\xff\xfe\"}",
   };
-  const std::vector<std::string> targets = {"/projects", "/projects/" + project_, "/budget-requests", "/tenants",
-                                            "/invites", "/account/login", "/account/register",
-                                            "/account/forgotten-password"};
+  const std::vector<std::string> targets = {
+      "/projects", "/projects/" + project_, "/budget-requests",  "/tenants",
+      "/invites",  "/account/login",        "/account/register", "/account/forgotten-password"};
   for (const auto& target : targets) {
     for (const auto& body : bodies) {
       const std::string method = target == "/projects/" + project_ ? "PUT" : "POST";
@@ -65,10 +72,16 @@ TEST_F(HostileInput, BudgetRequestBodiesAreValidated) {
     EXPECT_EQ(reply.status, 400) << body.dump();
     EXPECT_TRUE(reply.body["message"].is_string());
   }
-  auto ok = service_.post("/budget-requests", {{"title", "t"}, {"description", "<p>twelve characters</p>"},
-                                              {"amount", 0.5}, {"projectId", project_}, {"status", "approved"},
-                                              {"creatorName", "Someone Else"}, {"id", "77"}, {"extra", true}},
-                         headers_);
+  auto ok = service_.post("/budget-requests",
+                          {{"title", "t"},
+                           {"description", "<p>twelve characters</p>"},
+                           {"amount", 0.5},
+                           {"projectId", project_},
+                           {"status", "approved"},
+                           {"creatorName", "Someone Else"},
+                           {"id", "77"},
+                           {"extra", true}},
+                          headers_);
   ASSERT_EQ(ok.status, 201);
   EXPECT_EQ(ok.body["status"], "pending");
   EXPECT_EQ(ok.body["amount"], 0.5);
@@ -78,11 +91,15 @@ TEST_F(HostileInput, BudgetRequestBodiesAreValidated) {
 
 TEST_F(HostileInput, SqlAndHtmlAreStoredAndReturnedVerbatim) {
   const std::vector<std::string> texts = {
-      "'; DROP TABLE projects; --", "\" OR 1=1 --", "<script>alert(1)</script>", "Robert'); DELETE FROM users;--",
-      "%_\\", "emoji \xF0\x9F\x98\x80 and nul-free unicode \xC3\xA9"};
+      "'; DROP TABLE projects; --",     "\" OR 1=1 --", "<script>alert(1)</script>",
+      "Robert'); DELETE FROM users;--", "%_\\",         "emoji \xF0\x9F\x98\x80 and nul-free unicode \xC3\xA9"};
   for (const auto& text : texts) {
-    auto created = service_.post("/projects", {{"title", text}, {"description", text + " long enough"},
-                                              {"icon", text}, {"tags", json::array({"<b>'%_", "x"})}}, headers_);
+    auto created = service_.post("/projects",
+                                 {{"title", text},
+                                  {"description", text + " long enough"},
+                                  {"icon", text},
+                                  {"tags", json::array({"<b>'%_", "x"})}},
+                                 headers_);
     ASSERT_EQ(created.status, 201) << text;
     auto read = service_.get("/projects/" + created.body["id"].get<std::string>(), headers_);
     EXPECT_EQ(read.body["title"], text);
@@ -97,7 +114,10 @@ TEST_F(HostileInput, HugeStringsAndBodiesAreHandled) {
   const std::string big(5 * 1024 * 1024, 'x');
   auto created = service_.post("/projects", {{"title", big}, {"description", big}, {"icon", "i"}}, headers_);
   ASSERT_EQ(created.status, 201);
-  EXPECT_EQ(service_.get("/projects/" + created.body["id"].get<std::string>(), headers_).body["title"].get<std::string>().size(),
+  EXPECT_EQ(service_.get("/projects/" + created.body["id"].get<std::string>(), headers_)
+                .body["title"]
+                .get<std::string>()
+                .size(),
             big.size());
 
   const std::string tooBig(33 * 1024 * 1024, ' ');
@@ -145,7 +165,8 @@ TEST_F(HostileInput, CrossOriginRulesFollowTheAllowList) {
   EXPECT_NE(allowed->get_header_value("Access-Control-Allow-Headers").find("X-TENANT-ID"), std::string::npos);
   EXPECT_NE(allowed->get_header_value("Access-Control-Allow-Methods").find("DELETE"), std::string::npos);
 
-  auto foreign = client.Options("/projects", {{"Origin", "http://evil.example"}, {"Access-Control-Request-Method", "PUT"}});
+  auto foreign =
+      client.Options("/projects", {{"Origin", "http://evil.example"}, {"Access-Control-Request-Method", "PUT"}});
   ASSERT_TRUE(foreign);
   EXPECT_EQ(foreign->status, 403);
   EXPECT_FALSE(foreign->has_header("Access-Control-Allow-Origin"));
@@ -160,7 +181,9 @@ TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
     writers.emplace_back([&, w] {
       for (int i = 0; i < kEach; ++i) {
         const json body{{"title", "w" + std::to_string(w) + "-" + std::to_string(i)},
-                        {"description", "<p>concurrent writer</p>"}, {"amount", 1}, {"projectId", project_}};
+                        {"description", "<p>concurrent writer</p>"},
+                        {"amount", 1},
+                        {"projectId", project_}};
         // Under this burst cpp-httplib now and then closes a fresh connection
         // before reading it; the writer sends once more, as a browser would.
         // A request that was stored and then sent again would show as a

@@ -58,10 +58,10 @@ struct Probe {
 
 // A tenant-scoped route missing here fails every test below until it is added.
 std::map<std::string, Probe> probes(const TwoOrganizations& a) {
-  const json project = {{"title", "Renamed"}, {"description", "twelve chars or more"}, {"icon", "i"},
-                        {"tags", json::array()}};
-  const json request = {{"title", "Edited"}, {"description", "<p>twelve characters</p>"}, {"amount", 5},
-                        {"projectId", a.projectA}};
+  const json project = {
+      {"title", "Renamed"}, {"description", "twelve chars or more"}, {"icon", "i"}, {"tags", json::array()}};
+  const json request = {
+      {"title", "Edited"}, {"description", "<p>twelve characters</p>"}, {"amount", 5}, {"projectId", a.projectA}};
   return {
       {"GET /projects", {"", nullptr}},
       {"POST /projects", {"", project}},
@@ -134,7 +134,7 @@ std::map<std::string, std::string> snapshotOfA(TwoOrganizations& a) {
 }
 
 void expectUnchanged(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after,
-                      const std::string& by) {
+                     const std::string& by) {
   for (const auto& [read, text] : before) {
     EXPECT_EQ(after.at(read), text) << by << " changed what " << read << " shows of organization A";
   }
@@ -189,8 +189,8 @@ TEST(TenantIsolation, EveryTenantRouteRefusesCallersOutsideTheOrganization) {
     std::string label;
     std::string token;
     std::string organization;  // in the X-TENANT-ID header, or in the path of /tenants/{id}
-    int fromHeader;           // expected status of routes reading the header
-    int fromPath;             // of routes reading the path; 0: not applicable
+    int fromHeader;            // expected status of routes reading the header
+    int fromPath;              // of routes reading the path; 0: not applicable
   };
   const std::vector<Who> callers = {
       {"no token", "", a.orgA, 401, 401},
@@ -211,7 +211,7 @@ TEST(TenantIsolation, EveryTenantRouteRefusesCallersOutsideTheOrganization) {
       const int expected = inPath ? who.fromPath : who.fromHeader;
       if (expected == 0) continue;
       const Reply reply = inPath ? send(a.service, route, probe, who.organization, {who.token, ""})
-                                  : send(a.service, route, probe, probe.record, {who.token, who.organization});
+                                 : send(a.service, route, probe, probe.record, {who.token, who.organization});
       EXPECT_EQ(reply.status, expected) << who.label << ": " << routeKey(route);
       EXPECT_TRUE(reply.body.contains("message")) << who.label << ": " << routeKey(route) << ": " << reply.text;
     }
@@ -259,8 +259,10 @@ TEST(TenantIsolation, EveryTenantRouteReachesNothingOfAnotherOrganization) {
 TEST(TenantIsolation, RecordsOfAnotherOrganizationCannotBeNamedInYourOwn) {
   TwoOrganizations a;
   const Headers bobHome{a.bob, a.orgB};
-  auto filed = a.service.post("/budget-requests", {{"title", "Sneaky"}, {"description", "<p>twelve characters</p>"},
-                                                   {"amount", 5}, {"projectId", a.projectA}}, bobHome);
+  auto filed = a.service.post(
+      "/budget-requests",
+      {{"title", "Sneaky"}, {"description", "<p>twelve characters</p>"}, {"amount", 5}, {"projectId", a.projectA}},
+      bobHome);
   EXPECT_EQ(filed.status, 400);
   EXPECT_EQ(a.service.get("/budget-requests?ProjectId=" + a.projectA, bobHome).body["totalRecords"], 0);
   EXPECT_EQ(a.service.get("/members?email_like=alpha", bobHome).body["totalRecords"], 0);

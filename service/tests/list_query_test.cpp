@@ -14,11 +14,15 @@ class ListQueries : public ::testing::Test {
     project_ = service_.createProject(headers_, "Main");
     otherProject_ = service_.createProject(headers_, "Other");
     const std::vector<std::pair<std::string, double>> rows = {
-        {"Alpha laptops", 100}, {"beta Chairs", 250.5}, {"Gamma desks", 75}, {"delta LAPTOP bags", 40},
+        {"Alpha laptops", 100},       {"beta Chairs", 250.5},   {"Gamma desks", 75}, {"delta LAPTOP bags", 40},
         {"Epsilon 100% cotton", 500}, {"Zeta under_score", 10}, {"Eta quote's", 999}};
     for (const auto& [title, amount] : rows) {
-      auto reply = service_.post("/budget-requests", {{"title", title}, {"description", "<p>Described in detail</p>"},
-                                                     {"amount", amount}, {"projectId", project_}}, headers_);
+      auto reply = service_.post("/budget-requests",
+                                 {{"title", title},
+                                  {"description", "<p>Described in detail</p>"},
+                                  {"amount", amount},
+                                  {"projectId", project_}},
+                                 headers_);
       ids_.push_back(reply.body["id"]);
     }
     service_.createRequest(headers_, otherProject_);
@@ -91,9 +95,10 @@ TEST_F(ListQueries, PagesAreStableWhenCreationTimesTie) {
 }
 
 TEST_F(ListQueries, MalformedQueriesAnswer400) {
-  for (const std::string query : std::vector<std::string>{"_sort=nope", "_sort=title&_order=sideways", "_sort=title&_order=asc%2Cdesc",
-                                  "pageIndex=0", "pageIndex=-1", "pageIndex=abc", "pageSize=0", "unknown=1",
-                                  "amount_gte=lots", "title_gt=a", "pageIndex=99999999999999999999"}) {
+  for (const std::string query :
+       std::vector<std::string>{"_sort=nope", "_sort=title&_order=sideways", "_sort=title&_order=asc%2Cdesc",
+                                "pageIndex=0", "pageIndex=-1", "pageIndex=abc", "pageSize=0", "unknown=1",
+                                "amount_gte=lots", "title_gt=a", "pageIndex=99999999999999999999"}) {
     auto reply = service_.get("/budget-requests?" + query, headers_);
     EXPECT_EQ(reply.status, 400) << query;
     EXPECT_TRUE(reply.body["message"].is_string()) << query;

@@ -21,9 +21,7 @@ class RolePermissions : public ::testing::Test {
     byRole_["owner"] = owner_;
   }
 
-  std::string memberId(const std::string& role) {
-    return service_.get("/members/me", byRole_[role]).body["id"];
-  }
+  std::string memberId(const std::string& role) { return service_.get("/members/me", byRole_[role]).body["id"]; }
 
   TestService service_;
   Headers owner_;
@@ -59,52 +57,74 @@ TEST_F(RolePermissions, EachActionIsAllowedExactlyToTheRolesThatHoldIt) {
     std::set<std::string> allowed;
   };
   const std::string project = service_.createProject(owner_, "Shared");
-  const json projectBody = {{"title", "Renamed"}, {"description", "twelve chars or more"}, {"icon", "i"},
-                             {"tags", json::array()}};
+  const json projectBody = {
+      {"title", "Renamed"}, {"description", "twelve chars or more"}, {"icon", "i"}, {"tags", json::array()}};
   const std::vector<Action> actions = {
-      {"create project", [&](const Headers& h) { return service_.post("/projects", projectBody, h).status; },
+      {"create project",
+       [&](const Headers& h) { return service_.post("/projects", projectBody, h).status; },
        {"projectmanager", "administrator", "owner"}},
-      {"update project", [&](const Headers& h) { return service_.put("/projects/" + project, projectBody, h).status; },
+      {"update project",
+       [&](const Headers& h) { return service_.put("/projects/" + project, projectBody, h).status; },
        {"projectmanager", "administrator", "owner"}},
       {"delete project",
        [&](const Headers& h) { return service_.del("/projects/" + service_.createProject(owner_), h).status; },
        {"projectmanager", "administrator", "owner"}},
       {"file budget request",
        [&](const Headers& h) {
-         return service_.post("/budget-requests", {{"title", "t"}, {"description", "<p>twelve characters</p>"},
-                                                  {"amount", 1.5}, {"projectId", project}}, h).status;
+         return service_
+             .post(
+                 "/budget-requests",
+                 {{"title", "t"}, {"description", "<p>twelve characters</p>"}, {"amount", 1.5}, {"projectId", project}},
+                 h)
+             .status;
        },
        {"member", "projectmanager", "administrator", "owner"}},
       {"approve",
        [&](const Headers& h) {
-         return service_.put("/budget-requests/" + service_.createRequest(owner_, project) + "/approve", json::object(), h)
+         return service_
+             .put("/budget-requests/" + service_.createRequest(owner_, project) + "/approve", json::object(), h)
              .status;
        },
        {"projectmanager", "administrator", "owner"}},
       {"reject",
        [&](const Headers& h) {
-         return service_.put("/budget-requests/" + service_.createRequest(owner_, project) + "/reject", json::object(), h)
+         return service_
+             .put("/budget-requests/" + service_.createRequest(owner_, project) + "/reject", json::object(), h)
              .status;
        },
        {"projectmanager", "administrator", "owner"}},
       {"edit another's pending request",
        [&](const Headers& h) {
-         return service_.put("/budget-requests/" + service_.createRequest(owner_, project),
-                            {{"title", "edited"}, {"description", "<p>twelve characters</p>"}, {"amount", 3},
-                             {"projectId", project}}, h).status;
+         return service_
+             .put("/budget-requests/" + service_.createRequest(owner_, project),
+                  {{"title", "edited"},
+                   {"description", "<p>twelve characters</p>"},
+                   {"amount", 3},
+                   {"projectId", project}},
+                  h)
+             .status;
        },
        {"projectmanager", "administrator", "owner"}},
       {"rename organization",
-       [&](const Headers& h) { return service_.put("/tenants/" + owner_.tenant, {{"name", "New name"}}, h).status; },
+       [&](const Headers& h) {
+         return service_.put("/tenants/" + owner_.tenant, {{"name", "New name"}}, h).status;
+       },
        {"administrator", "owner"}},
-      {"list invitations", [&](const Headers& h) { return service_.get("/invites", h).status; },
+      {"list invitations",
+       [&](const Headers& h) { return service_.get("/invites", h).status; },
        {"administrator", "owner"}},
-      {"invite", [&](const Headers& h) { return service_.post("/invites", {{"emails", {uniqueEmail("inv")}}}, h).status; },
+      {"invite",
+       [&](const Headers& h) {
+         return service_.post("/invites", {{"emails", {uniqueEmail("inv")}}}, h).status;
+       },
        {"administrator", "owner"}},
       {"change a role",
-       [&](const Headers& h) { return service_.put("/members/" + memberId("member"), {{"role", "member"}}, h).status; },
+       [&](const Headers& h) {
+         return service_.put("/members/" + memberId("member"), {{"role", "member"}}, h).status;
+       },
        {"administrator", "owner"}},
-      {"list members", [&](const Headers& h) { return service_.get("/members", h).status; },
+      {"list members",
+       [&](const Headers& h) { return service_.get("/members", h).status; },
        {"member", "projectmanager", "administrator", "owner"}},
   };
   for (const auto& action : actions) {
@@ -142,7 +162,9 @@ TEST_F(RolePermissions, PendingRequestsChangeOnlyByFilerOrApproverAndDecisionsAr
   const auto project = service_.createProject(owner_);
   const auto member = byRole_["member"];
   const std::string own = service_.createRequest(member, project);
-  const json edit = {{"title", "mine, edited"}, {"description", "<p>still twelve characters</p>"}, {"amount", 7},
+  const json edit = {{"title", "mine, edited"},
+                     {"description", "<p>still twelve characters</p>"},
+                     {"amount", 7},
                      {"projectId", project}};
   EXPECT_EQ(service_.put("/budget-requests/" + own, edit, member).status, 200);
   EXPECT_EQ(service_.get("/budget-requests/" + own, member).body["title"], "mine, edited");

@@ -49,7 +49,9 @@ TEST(PasswordPolicy, ReportsEachBrokenRule) {
       {"NoSpecials123", "Password must contain at least one (!?@$)."},
       {"aXaYaZa1a!a2a", "Your password cannot contain more than 6 duplicate characters."},
       {"Correct!Horse9", ""},
-      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80" "Ab1!xy", ""},  // three emoji count as six units
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80\xF0\x9F\x98\x80"
+       "Ab1!xy",
+       ""},  // three emoji count as six units
   };
   for (const auto& c : cases) {
     const auto problems = validation::passwordProblems(c.password);
@@ -107,7 +109,7 @@ namespace {
 
 TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
   auto parsed = parseOptions({"--port", "0", "--dev", "--allow-origin", "http://a.test", "--allow-origin",
-                               "http://b.test", "--captcha", "off", "--public-url", "http://x.test/"});
+                              "http://b.test", "--captcha", "off", "--public-url", "http://x.test/"});
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
   EXPECT_EQ(parsed.options.port, 0);
   EXPECT_TRUE(parsed.options.dev);
@@ -129,11 +131,15 @@ TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
     std::string named;  // what the error must name
   };
   const std::vector<Bad> bad = {
-      {{"--port", "70000"}, "--port"},         {{"--port"}, "--port"},
-      {{"--port", "abc"}, "--port"},           {{"--captcha", "maybe"}, "--captcha"},
-      {{"--password-cost", "max"}, "max"},     {{"--threads", "0"}, "--threads"},
+      {{"--port", "70000"}, "--port"},
+      {{"--port"}, "--port"},
+      {{"--port", "abc"}, "--port"},
+      {{"--captcha", "maybe"}, "--captcha"},
+      {{"--password-cost", "max"}, "max"},
+      {{"--threads", "0"}, "--threads"},
       {{"--token-lifetime-days", "0"}, "--token-lifetime-days"},
-      {{"--bogus"}, "--bogus"},                {{"stray"}, "stray"},
+      {{"--bogus"}, "--bogus"},
+      {{"stray"}, "stray"},
       {{"--allow-origin", "a", "b"}, "b"},
   };
   for (const auto& [args, named] : bad) {

@@ -52,13 +52,20 @@ Reply TestService::send(const std::string& method, const std::string& path, cons
   if (!headers.token.empty()) sent.emplace("Authorization", "Bearer " + headers.token);
   if (!headers.tenant.empty()) sent.emplace("X-TENANT-ID", headers.tenant);
   httplib::Result result{nullptr, httplib::Error::Unknown};
-  if (method == "GET") result = client.Get(path, sent);
-  else if (method == "POST") result = client.Post(path, sent, body, contentType);
-  else if (method == "PUT") result = client.Put(path, sent, body, contentType);
-  else if (method == "DELETE") result = body.empty() ? client.Delete(path, sent) : client.Delete(path, sent, body, contentType);
-  else if (method == "PATCH") result = client.Patch(path, sent, body, contentType);
-  else if (method == "OPTIONS") result = client.Options(path, sent);
-  if (!result) throw std::runtime_error("no answer to " + method + " " + path + ": " + httplib::to_string(result.error()));
+  if (method == "GET")
+    result = client.Get(path, sent);
+  else if (method == "POST")
+    result = client.Post(path, sent, body, contentType);
+  else if (method == "PUT")
+    result = client.Put(path, sent, body, contentType);
+  else if (method == "DELETE")
+    result = body.empty() ? client.Delete(path, sent) : client.Delete(path, sent, body, contentType);
+  else if (method == "PATCH")
+    result = client.Patch(path, sent, body, contentType);
+  else if (method == "OPTIONS")
+    result = client.Options(path, sent);
+  if (!result)
+    throw std::runtime_error("no answer to " + method + " " + path + ": " + httplib::to_string(result.error()));
   Reply reply{result->status, nullptr, result->body, result->headers};
   if (result->get_header_value("Content-Type").find("application/json") == 0) {
     reply.body = json::parse(result->body, nullptr, false);
@@ -67,9 +74,12 @@ Reply TestService::send(const std::string& method, const std::string& path, cons
 }
 
 void TestService::registerUser(const std::string& email, const std::string& password) {
-  auto reply = post("/account/register", {{"email", email}, {"password", password}, {"firstName", "Test"},
+  auto reply = post("/account/register", {{"email", email},
+                                          {"password", password},
+                                          {"firstName", "Test"},
                                           {"lastName", email.substr(0, email.find('@'))},
-                                          {"acceptedTermsOfService", true}, {"cfTurnstileToken", ""}});
+                                          {"acceptedTermsOfService", true},
+                                          {"cfTurnstileToken", ""}});
   if (reply.status != 200) throw std::runtime_error("registration failed: " + reply.text);
 }
 
@@ -91,15 +101,20 @@ std::string TestService::createTenant(const std::string& token, const std::strin
 }
 
 std::string TestService::createProject(const Headers& h, const std::string& title) {
-  auto reply = post("/projects", {{"title", title}, {"description", "A project for testing"}, {"icon", "seed"},
-                                  {"tags", json::array()}}, h);
+  auto reply =
+      post("/projects",
+           {{"title", title}, {"description", "A project for testing"}, {"icon", "seed"}, {"tags", json::array()}}, h);
   if (reply.status != 201) throw std::runtime_error("project creation failed: " + reply.text);
   return reply.body["id"];
 }
 
 std::string TestService::createRequest(const Headers& h, const std::string& projectId, double amount) {
-  auto reply = post("/budget-requests", {{"title", "Request"}, {"description", "<p>Twelve characters at least</p>"},
-                                         {"amount", amount}, {"projectId", projectId}}, h);
+  auto reply = post("/budget-requests",
+                    {{"title", "Request"},
+                     {"description", "<p>Twelve characters at least</p>"},
+                     {"amount", amount},
+                     {"projectId", projectId}},
+                    h);
   if (reply.status != 201) throw std::runtime_error("request creation failed: " + reply.text);
   return reply.body["id"];
 }
@@ -115,9 +130,12 @@ std::string TestService::joinThroughInvite(const Headers& admin, const std::stri
   const std::string link = outboxFor(email).back()["link"];
   const std::string prefix = "tamiro://register/invite/";
   const std::string code = link.substr(prefix.size(), link.find('?') - prefix.size());
-  auto reply = post("/account/register/invite/" + code,
-                    {{"email", email}, {"password", kPassword}, {"firstName", "Invited"}, {"lastName", "Person"},
-                     {"acceptedTermsOfService", true}, {"cfTurnstileToken", ""}});
+  auto reply = post("/account/register/invite/" + code, {{"email", email},
+                                                         {"password", kPassword},
+                                                         {"firstName", "Invited"},
+                                                         {"lastName", "Person"},
+                                                         {"acceptedTermsOfService", true},
+                                                         {"cfTurnstileToken", ""}});
   if (reply.status != 200) throw std::runtime_error("invited registration failed: " + reply.text);
   return login(email);
 }

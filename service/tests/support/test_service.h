@@ -45,8 +45,12 @@ class TestService {
   Reply send(const std::string& method, const std::string& path, const Headers& headers = {},
              const std::string& body = "", const std::string& contentType = "application/json");
   Reply get(const std::string& path, const Headers& h = {}) { return send("GET", path, h); }
-  Reply post(const std::string& path, const json& body, const Headers& h = {}) { return send("POST", path, h, body.dump()); }
-  Reply put(const std::string& path, const json& body, const Headers& h = {}) { return send("PUT", path, h, body.dump()); }
+  Reply post(const std::string& path, const json& body, const Headers& h = {}) {
+    return send("POST", path, h, body.dump());
+  }
+  Reply put(const std::string& path, const json& body, const Headers& h = {}) {
+    return send("PUT", path, h, body.dump());
+  }
   Reply del(const std::string& path, const Headers& h = {}) { return send("DELETE", path, h); }
 
   // Conveniences for setting up scenarios.
