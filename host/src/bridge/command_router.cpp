@@ -122,13 +122,18 @@ Result<json> openPath(const PageRequest& request, HostServices& host) {
 // window (or none).
 using WindowReader = json (*)(const WindowFacts& facts);
 
-template <WindowReader Read>
-Result<json> windowQuery(const PageRequest& request, HostServices& host) {
+Result<json> readWindow(const PageRequest& request, HostServices& host, WindowReader read) {
   const WindowFacts facts = host.windowFacts();
   if (const auto label = stringField(request.args, "label"); label && *label != facts.label) {
     return fail("there is no window labelled \"" + *label + "\"");
   }
-  return Read(facts);
+  return read(facts);
+}
+
+// A handler per fact; the work is shared in readWindow.
+template <WindowReader Read>
+Result<json> windowQuery(const PageRequest& request, HostServices& host) {
+  return readWindow(request, host, Read);
 }
 
 template <auto Field>
