@@ -8,8 +8,15 @@ export const DialogTrigger = DialogPrimitive.Trigger;
 export const DialogPortal = DialogPrimitive.Portal;
 export const DialogClose = DialogPrimitive.Close;
 
+export const dialogOverlayClasses = "fixed inset-0 z-50 bg-black/80";
+
+/** The centred panel of a dialog, shared with the confirmation dialog. */
+export const dialogPanelClasses =
+  "fixed top-1/2 left-1/2 z-50 grid max-h-[calc(100vh-2rem)] w-[calc(100vw-2rem)] max-w-lg -translate-x-1/2 " +
+  "-translate-y-1/2 gap-4 overflow-y-auto rounded-lg border bg-background p-6 shadow-lg outline-none";
+
 export function DialogOverlay({ className, ...props }: ComponentProps<typeof DialogPrimitive.Overlay>) {
-  return <DialogPrimitive.Overlay className={cn("fixed inset-0 z-50 bg-black/80", className)} {...props} />;
+  return <DialogPrimitive.Overlay className={cn(dialogOverlayClasses, className)} {...props} />;
 }
 
 /** A centred panel over a dimmed page, with a close button in its corner. */
@@ -17,14 +24,7 @@ export function DialogContent({ className, children, ...props }: ComponentProps<
   return (
     <DialogPortal>
       <DialogOverlay />
-      <DialogPrimitive.Content
-        className={cn(
-          "fixed top-1/2 left-1/2 z-50 grid max-h-[calc(100vh-2rem)] w-[calc(100vw-2rem)] max-w-lg -translate-x-1/2 -translate-y-1/2",
-          "gap-4 overflow-y-auto rounded-lg border bg-background p-6 shadow-lg outline-none",
-          className,
-        )}
-        {...props}
-      >
+      <DialogPrimitive.Content className={cn(dialogPanelClasses, className)} {...props}>
         {children}
         <DialogPrimitive.Close
           aria-label="Close"

@@ -4,8 +4,8 @@ import { useCreate } from "@/core/data/use-create";
 import { useLogout } from "@/core/auth/use-logout";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile } from "../captcha/Turnstile";
-import { FormField, fieldInputProps } from "../forms/FormField";
-import { useAccountForm } from "../forms/use-account-form";
+import { FormField, fieldInputProps } from "@/ui/FormField";
+import { useValidatedForm } from "@/ui/use-validated-form";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";
 import { onboardingSchema, type OnboardingValues } from "./onboarding-schema";
@@ -16,7 +16,7 @@ import { onboardingSchema, type OnboardingValues } from "./onboarding-schema";
  * organization list has been read again the guard takes the user on from "/".
  */
 export function OnboardingPage() {
-  const form = useAccountForm(onboardingSchema, { organizationName: "", cfTurnstileToken: "" });
+  const form = useValidatedForm(onboardingSchema, { organizationName: "", cfTurnstileToken: "" });
   const { errors } = form.formState;
   const create = useCreate();
   const logout = useLogout();

@@ -2,9 +2,9 @@ import { Controller } from "react-hook-form";
 import { useParams } from "react-router";
 import { useUpdatePassword } from "@/core/auth/use-update-password";
 import { AccountScreenFrame } from "../AccountScreenFrame";
-import { FormField, fieldInputProps } from "../forms/FormField";
+import { FormField, fieldInputProps } from "@/ui/FormField";
 import { PasswordInput } from "../forms/PasswordInput";
-import { useAccountForm } from "../forms/use-account-form";
+import { useValidatedForm } from "@/ui/use-validated-form";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";
 import { changePasswordSchema } from "./password-schemas";
@@ -17,7 +17,7 @@ export function ChangePasswordPage() {
 }
 
 function ChangePasswordForm({ passwordResetCode }: { passwordResetCode: string }) {
-  const form = useAccountForm(changePasswordSchema, { email: "", password: "", passwordResetCode });
+  const form = useValidatedForm(changePasswordSchema, { email: "", password: "", passwordResetCode });
   const { errors } = form.formState;
   const updatePassword = useUpdatePassword();
 

@@ -1,8 +1,8 @@
 import { useForgotPassword } from "@/core/auth/use-forgot-password";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile } from "../captcha/Turnstile";
-import { FormField, fieldInputProps } from "../forms/FormField";
-import { useAccountForm } from "../forms/use-account-form";
+import { FormField, fieldInputProps } from "@/ui/FormField";
+import { useValidatedForm } from "@/ui/use-validated-form";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";
 import { forgottenPasswordSchema } from "./password-schemas";
@@ -10,7 +10,7 @@ import { RememberedFooter } from "./RememberedFooter";
 
 /** "/forgotten-password": asks the service to mail a reset link. */
 export function ForgottenPasswordPage() {
-  const form = useAccountForm(forgottenPasswordSchema, { email: "", cfTurnstileToken: "" });
+  const form = useValidatedForm(forgottenPasswordSchema, { email: "", cfTurnstileToken: "" });
   const { errors } = form.formState;
   const forgotPassword = useForgotPassword();
 

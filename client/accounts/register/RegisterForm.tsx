@@ -4,9 +4,9 @@ import type { z } from "zod";
 import { useRegister } from "@/core/auth/use-register";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile } from "../captcha/Turnstile";
-import { FormField, fieldInputProps } from "../forms/FormField";
+import { FormField, fieldInputProps } from "@/ui/FormField";
 import { PasswordInput } from "../forms/PasswordInput";
-import { useAccountForm } from "../forms/use-account-form";
+import { useValidatedForm } from "@/ui/use-validated-form";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";
 import { cn } from "@/ui/cn";
@@ -33,7 +33,7 @@ export function RegisterForm<T extends RegisterValues>({
   emailReadOnly,
 }: RegisterFormProps<T>) {
   // The common fields are addressed through the base shape; the generic keeps the screen's own schema.
-  const form = useAccountForm<RegisterValues>(
+  const form = useValidatedForm<RegisterValues>(
     schema as unknown as z.ZodType<RegisterValues, RegisterValues>,
     defaultValues,
   );

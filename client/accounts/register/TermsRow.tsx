@@ -2,7 +2,7 @@ import type { Ref } from "react";
 import { Label } from "radix-ui";
 import { openUrl } from "@/core/host-bridge";
 import { TermsUrl } from "@/core/settings";
-import { FieldMessage } from "../forms/FormField";
+import { FieldMessage } from "@/ui/FormField";
 import { cn } from "@/ui/cn";
 
 /** Our terms page, in the system browser; a plain browser without the host opens it in a new tab. */

@@ -8,9 +8,9 @@ import { authKeys } from "@/core/auth/auth-keys";
 import { useLogin } from "@/core/auth/use-login";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile, type TurnstileHandle } from "../captcha/Turnstile";
-import { FormField, fieldInputProps } from "../forms/FormField";
+import { FormField, fieldInputProps } from "@/ui/FormField";
 import { InputOTP } from "../forms/InputOTP";
-import { useAccountForm } from "../forms/use-account-form";
+import { useValidatedForm } from "@/ui/use-validated-form";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";
 import { TextLink } from "@/ui/TextLink";
@@ -19,7 +19,7 @@ import { signInSchema, type SignInValues } from "./sign-in-schema";
 
 /** "/login": e-mail and password (then a one-time code when the account asks for one), or Google. */
 export function SignInPage() {
-  const form = useAccountForm(signInSchema, { email: "", password: "", cfTurnstileToken: "", oneTimePassword: "" });
+  const form = useValidatedForm(signInSchema, { email: "", password: "", cfTurnstileToken: "", oneTimePassword: "" });
   const { errors } = form.formState;
   const [busy, setBusy] = useState(false);
   const [codeStep, setCodeStep] = useState(false);

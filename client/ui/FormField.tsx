@@ -1,6 +1,6 @@
 import type { ReactNode } from "react";
 import { Label } from "radix-ui";
-import { cn } from "@/ui/cn";
+import { cn } from "./cn";
 
 /** The accessibility wiring of an input that a `FormField` labels. */
 export function fieldInputProps(id: string, error: string | undefined) {

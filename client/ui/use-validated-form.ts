@@ -3,11 +3,11 @@ import { zodResolver } from "@hookform/resolvers/zod";
 import type { z } from "zod";
 
 /**
- * The behaviour every account form shares: rules checked on submit and, after
+ * The behaviour every form of the client shares: rules checked on submit and, after
  * a failed submit, on every change; one message per field (its first failing
  * rule); focus on the first invalid field.
  */
-export function useAccountForm<T extends FieldValues>(schema: z.ZodType<T, T>, defaultValues: DefaultValues<T>) {
+export function useValidatedForm<T extends FieldValues>(schema: z.ZodType<T, T>, defaultValues: DefaultValues<T>) {
   return useForm<T>({
     resolver: zodResolver(schema),
     defaultValues,
