@@ -7,12 +7,12 @@ export interface PageStripProps {
   pageCount: number;
   current: number;
   onChange: (page: number) => void;
-  /** Hides the words "Previous" and "Next", keeping the chevrons. */
-  compact?: boolean;
+  /** Classes of the words "Previous" and "Next" (to hide them where room is short; the chevrons stay). */
+  labelClassName?: string;
 }
 
 /** "Previous", the page numbers with ellipses for the gaps, "Next". */
-export function PageStrip({ pageCount, current, onChange, compact = false }: PageStripProps) {
+export function PageStrip({ pageCount, current, onChange, labelClassName }: PageStripProps) {
   const last = Math.max(pageCount, 1);
   const go = (page: number) => {
     if (page >= 1 && page <= last && page !== current) onChange(page);
@@ -28,11 +28,11 @@ export function PageStrip({ pageCount, current, onChange, compact = false }: Pag
             size="sm"
             aria-label="Go to previous page"
             aria-disabled={atStart || undefined}
-            className={cn(compact ? "px-2" : "pl-2", atStart && "opacity-50")}
+            className={cn("px-2", atStart && "opacity-50")}
             onClick={() => go(current - 1)}
           >
             <ChevronLeft aria-hidden="true" />
-            {compact ? null : <span>Previous</span>}
+            <span className={labelClassName}>Previous</span>
           </Button>
         </li>
         {pageNumbers(pageCount, current).map((item, index) =>
@@ -61,10 +61,10 @@ export function PageStrip({ pageCount, current, onChange, compact = false }: Pag
             size="sm"
             aria-label="Go to next page"
             aria-disabled={atEnd || undefined}
-            className={cn(compact ? "px-2" : "pr-2", atEnd && "opacity-50")}
+            className={cn("px-2", atEnd && "opacity-50")}
             onClick={() => go(current + 1)}
           >
-            {compact ? null : <span>Next</span>}
+            <span className={labelClassName}>Next</span>
             <ChevronRight aria-hidden="true" />
           </Button>
         </li>

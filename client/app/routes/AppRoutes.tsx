@@ -8,6 +8,8 @@ import {
   ForgottenPasswordPage,
   InviteRegisterPage,
   OnboardingPage,
+  ProjectListPage,
+  ProjectPage,
   RegisterPage,
   SignInPage,
 } from "./LazyPages";
@@ -41,8 +43,8 @@ export function AppRoutes() {
           <Route path={ONBOARDING_PATH} element={null} />
           <Route element={<SignedInFrame />}>
             <Route index element={<GoHome />} />
-            <Route path="/projects" element={<SignedInPlaceholder title="Projects" />} />
-            <Route path="/projects/:id" element={<SignedInPlaceholder title="Project" showBackButton />} />
+            <Route path="/projects" element={<ProjectListPage />} />
+            <Route path="/projects/:id" element={<ProjectPage />} />
             <Route
               path="/budget-requests/:id"
               element={<SignedInPlaceholder title="Budget request" showBackButton />}

@@ -1,7 +1,7 @@
 import { lazy, Suspense, type ComponentType } from "react";
 
-// The account screens load on first use: a signed-in start never needs them, nor the
-// form and schema libraries they bring along.
+// The screens load on first use: a start needs only one of them, and the form and
+// schema libraries come along only with the screens that use them.
 function lazyPage<Name extends string>(load: () => Promise<Record<Name, ComponentType>>, name: Name) {
   const Page = lazy(async (): Promise<{ default: ComponentType }> => ({ default: (await load())[name] }));
   return function LazyPage() {
@@ -28,3 +28,5 @@ export const ChangePasswordPage = lazyPage(
   "ChangePasswordPage",
 );
 export const OnboardingPage = lazyPage(() => import("@/accounts/onboarding/OnboardingPage"), "OnboardingPage");
+export const ProjectListPage = lazyPage(() => import("@/projects/list/ProjectListPage"), "ProjectListPage");
+export const ProjectPage = lazyPage(() => import("@/projects/detail/ProjectPage"), "ProjectPage");

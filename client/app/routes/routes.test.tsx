@@ -41,7 +41,7 @@ describe("routes and guards", () => {
     ["/change-password/abc", false, ORGS, "/change-password/abc", false, "Change password"],
     ["/", true, ORGS, "/projects", true, "Projects"],
     ["/projects", true, ORGS, "/projects", true, "Projects"],
-    ["/projects/7", true, ORGS, "/projects/7", true, "Project"],
+    ["/projects/7", true, ORGS, "/projects/7?current=1&pageSize=10", true, "Project 7"],
     ["/budget-requests/9", true, ORGS, "/budget-requests/9", true, "Budget request"],
     ["/account/settings", true, ORGS, "/account/settings", true, "Account"],
     ["/organization/settings", true, ORGS, "/organization/settings", true, "Organization"],

@@ -103,12 +103,13 @@ export function useTable<T = BaseRecord>({
     filters: appliedFilters,
     enabled,
   });
-  // Only an answer for this very page tells the total; a kept previous page may be of other filters.
-  const total = tableQuery.isSuccess && !tableQuery.isPlaceholderData ? tableQuery.data.total : undefined;
-  const pageCount = Math.max(1, Math.ceil((tableQuery.data?.total ?? 0) / pageSize));
+  // The total on screen: while the next page loads, the previous page's answer stays.
+  const total = tableQuery.data?.total;
+  const pageCount = Math.max(1, Math.ceil((total ?? 0) / pageSize));
 
-  // A page past the end (an old address, a shrunken list) turns into the last page.
-  if (total !== undefined && current > pageCount) setCurrent(pageCount);
+  // A page past the end (an old address, a shrunken list) turns into the last page once this page's answer is in.
+  const answered = tableQuery.isSuccess && !tableQuery.isPlaceholderData;
+  if (answered && current > pageCount) setCurrent(pageCount);
 
   return {
     tableQuery,
@@ -121,7 +122,7 @@ export function useTable<T = BaseRecord>({
     filters: tableFilters,
     setFilters,
     pageCount,
-    /** Undefined until the service has answered for the current page. */
+    /** Undefined until the service has first answered. */
     total,
   };
 }

@@ -8,7 +8,7 @@ export interface FakeServiceState {
   identity?: { firstName: string; lastName: string; email: string };
 }
 
-/** Answers the frame's reads (sign-in check, identity, organizations, membership) like the service would. */
+/** Answers the frame's reads (sign-in check, identity, organizations, membership, empty projects) like the service would. */
 export function fakeService(state: FakeServiceState) {
   const answer = (request: SentRequest): FakeAnswer => {
     const url = new URL(request.url);
@@ -28,6 +28,17 @@ export function fakeService(state: FakeServiceState) {
     }
     if (url.pathname === "/tenants") {
       return { status: 200, body: { data: state.organizations, totalRecords: state.organizations.length } };
+    }
+    if (url.pathname === "/projects" || url.pathname === "/budget-requests") {
+      return { status: 200, body: { data: [], totalRecords: 0 } };
+    }
+    const project = /^\/projects\/([^/]+)$/.exec(url.pathname);
+    if (project) {
+      const id = decodeURIComponent(project[1]!);
+      return {
+        status: 200,
+        body: { id, title: `Project ${id}`, description: "A project of the fake service.", icon: id, tags: [] },
+      };
     }
     if (url.pathname === "/members/me")
       return { status: 200, body: { isOwner: state.isOwner ?? true, permissions: [] } };

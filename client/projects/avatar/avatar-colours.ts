@@ -1,0 +1,23 @@
+/** Light tints with the darker colour of the same hue that is drawn on them. */
+export const AVATAR_COLOURS: readonly { background: string; ink: string }[] = [
+  { background: "#fee2e2", ink: "#b91c1c" },
+  { background: "#ffedd5", ink: "#c2410c" },
+  { background: "#fef3c7", ink: "#b45309" },
+  { background: "#fef9c3", ink: "#a16207" },
+  { background: "#ecfccb", ink: "#4d7c0f" },
+  { background: "#dcfce7", ink: "#15803d" },
+  { background: "#d1fae5", ink: "#047857" },
+  { background: "#ccfbf1", ink: "#0f766e" },
+  { background: "#cffafe", ink: "#0e7490" },
+  { background: "#e0f2fe", ink: "#0369a1" },
+  { background: "#dbeafe", ink: "#1d4ed8" },
+  { background: "#e0e7ff", ink: "#4338ca" },
+  { background: "#ede9fe", ink: "#6d28d9" },
+  { background: "#f3e8ff", ink: "#7e22ce" },
+  { background: "#fae8ff", ink: "#a21caf" },
+  { background: "#fce7f3", ink: "#be185d" },
+  { background: "#ffe4e6", ink: "#be123c" },
+  { background: "#f1f5f9", ink: "#334155" },
+  { background: "#f5f5f4", ink: "#44403c" },
+  { background: "#f4f4f5", ink: "#3f3f46" },
+];

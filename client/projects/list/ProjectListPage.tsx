@@ -1,0 +1,103 @@
+import { CirclePlus } from "lucide-react";
+import { useState } from "react";
+import { useCan } from "@/core/access/use-can";
+import { useCreate } from "@/core/data/use-create";
+import { useSearchFilter } from "@/core/table/use-search-filter";
+import { useTable } from "@/core/table/use-table";
+import type { BaseRecord } from "@/core/data-provider-types";
+import { Button } from "@/ui/Button";
+import { PageBody, PageFooterBar, PageFrame, PageHeader, PageToolbar } from "@/ui/PageFrame";
+import { PageStrip } from "@/ui/PageStrip";
+import { SearchInput } from "@/ui/SearchInput";
+import { ProjectDialog } from "../dialog/ProjectDialog";
+import { toProject, type ProjectValues } from "../project";
+import { NoProjects } from "./NoProjects";
+import { ProjectCard } from "./ProjectCard";
+
+const PAGE_SIZE = 5;
+
+function CreateProjectButton({
+  onSubmit,
+  label,
+}: {
+  onSubmit: (values: ProjectValues) => void;
+  label: "short" | "full";
+}) {
+  return (
+    <ProjectDialog
+      onSubmit={onSubmit}
+      trigger={
+        label === "short" ? (
+          <Button size="sm" aria-label="Create project">
+            <CirclePlus aria-hidden="true" />
+            <span className="hidden sm:inline">Create project</span>
+          </Button>
+        ) : (
+          <Button>Create project</Button>
+        )
+      }
+    />
+  );
+}
+
+/** The organization's projects as cards, five a page, searchable, with the way to create one. */
+export function ProjectListPage() {
+  const table = useTable<BaseRecord>({
+    resource: "projects",
+    pagination: { pageSize: PAGE_SIZE },
+    pageSizeOptions: [PAGE_SIZE],
+    defaultsInAddress: false,
+  });
+  const [search, setSearch] = useSearchFilter(table.filters, table.setFilters);
+  const canCreate = useCan({ resource: "project", action: "create" });
+  const create = useCreate();
+  const [now] = useState(() => new Date());
+
+  // A new project is the newest, so it is first on the first page.
+  const createProject = (values: ProjectValues) =>
+    create.mutate({ resource: "projects", values }, { onSuccess: () => table.setCurrent(1) });
+
+  const { tableQuery } = table;
+  const projects = tableQuery.isError ? [] : (tableQuery.data?.data ?? []).map(toProject);
+  const searching = table.filters.length > 0;
+  const empty = tableQuery.isSuccess && !tableQuery.isPlaceholderData && table.total === 0;
+
+  return (
+    <PageFrame>
+      <PageHeader
+        title="Projects"
+        actions={
+          canCreate.data?.can ? [<CreateProjectButton key="create" label="short" onSubmit={createProject} />] : []
+        }
+      />
+      <PageToolbar className="justify-end">
+        <SearchInput
+          placeholder="Search for projects..."
+          aria-label="Search for projects"
+          value={search}
+          onChange={(event) => setSearch(event.target.value)}
+        />
+      </PageToolbar>
+      <PageBody hasPadding containerized>
+        {empty && !searching ? (
+          <NoProjects action={<CreateProjectButton label="full" onSubmit={createProject} />} />
+        ) : empty ? (
+          <p className="p-8 text-center text-sm text-muted-foreground">No projects match your search.</p>
+        ) : (
+          <ul className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3" aria-label="Projects">
+            {projects.map((project) => (
+              <li key={project.id} className="min-w-0">
+                <ProjectCard project={project} now={now} />
+              </li>
+            ))}
+          </ul>
+        )}
+      </PageBody>
+      {table.pageCount > 1 ? (
+        <PageFooterBar className="justify-center">
+          <PageStrip pageCount={table.pageCount} current={table.current} onChange={table.setCurrent} />
+        </PageFooterBar>
+      ) : null}
+    </PageFrame>
+  );
+}
