@@ -31,7 +31,7 @@ export function TagInput({ id, value, onChange, onBlur }: TagInputProps) {
   return (
     <div className="grid gap-2">
       {value.length > 0 ? (
-        <TagPills tags={shownTags(value)} onRemove={(tag) => onChange(removeTag(value, tag))} />
+        <TagPills tags={shownTags(value)} label="Entered tags" onRemove={(tag) => onChange(removeTag(value, tag))} />
       ) : null}
       <Input
         id={id}

@@ -6,14 +6,16 @@ import { cn } from "@/ui/cn";
 export function TagPills({
   tags,
   onRemove,
+  label = "Tags",
   className,
 }: {
   tags: readonly string[];
+  label?: string;
   onRemove?: (tag: string) => void;
   className?: string;
 }) {
   return (
-    <ul className={cn("flex flex-wrap gap-1.5", className)} aria-label="Tags">
+    <ul className={cn("flex flex-wrap gap-1.5", className)} aria-label={label}>
       {tags.map((tag, index) => (
         <li key={`${index}-${tag}`} className="max-w-full">
           <Badge variant="secondary" className={onRemove ? "pr-1" : undefined}>
