@@ -15,6 +15,7 @@ const std::map<std::string, PasswordCost> kPasswordCosts = {
 template <typename Setting>
 std::vector<std::string> wordsOf(const std::map<std::string, Setting>& words) {
   std::vector<std::string> names;
+  names.reserve(words.size());
   for (const auto& [name, setting] : words) names.push_back(name);
   return names;
 }

@@ -8,7 +8,7 @@
 namespace tamiro {
 namespace {
 
-constexpr int64_t kInviteLifetimeSeconds = 7 * 86400;
+constexpr int64_t kInviteLifetimeSeconds = int64_t{7} * 86400;
 
 // ---- tenants ----
 

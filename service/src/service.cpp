@@ -148,7 +148,7 @@ void Service::installHandlers() {
     sendJson(res, res.status, {{"message", statusText(res.status)}});
     return httplib::Server::HandlerResponse::Handled;
   }));
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
     sendJson(res, 500, {{"message", "The service could not complete the request"}});
   });
   server.set_logger(writeLogLine);

@@ -41,6 +41,6 @@ class Service {
   std::unique_ptr<httplib::Server> server_;
 };
 
-constexpr size_t kMaxBodyBytes = 32u * 1024u * 1024u;
+constexpr size_t kMaxBodyBytes = size_t{32} * 1024 * 1024;
 
 }  // namespace tamiro

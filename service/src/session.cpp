@@ -14,7 +14,7 @@ std::optional<int64_t> parseId(const std::string& text) {
 }
 
 std::string issueAccessToken(App& app, db::Connection& connection, int64_t userId) {
-  const std::string token = crypto::randomToken();
+  std::string token = crypto::randomToken();
   const int64_t expires = nowUnix() + int64_t{app.options.tokenLifetimeDays} * 86400;
   connection.prepare("INSERT INTO access_tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)")
       .bindAll({crypto::sha256Hex(token), userId, expires})

@@ -51,7 +51,7 @@ bool verify(std::string_view key, std::string_view code, int64_t unixSeconds) {
   if (code.size() != 6) return false;
   bool matched = false;
   for (int drift = -1; drift <= 1; ++drift) {
-    matched |= crypto::constantTimeEqual(codeAt(key, unixSeconds + drift * 30), code);
+    matched |= crypto::constantTimeEqual(codeAt(key, unixSeconds + int64_t{drift} * 30), code);
   }
   return matched;
 }

@@ -66,7 +66,7 @@ TEST_F(Accounts, RegistrationRulesAreEnforcedAgain) {
                       {"firstName", "A"},
                       {"lastName", "B"},
                       {"acceptedTermsOfService", true}};
-  const auto with = [&](const char* field, json value) {
+  const auto with = [&](const char* field, const json& value) {
     json body = valid;
     body[field] = value;
     return body;
@@ -110,7 +110,9 @@ TEST_F(Accounts, TwoFactorSetUpSignInAndRemoval) {
             5);
 
   auto wrong = service_.post("/account/2fa/setup", {{"oneTimePassword", "000000"}}, {token, ""});
-  if (currentCode(key) != "000000") EXPECT_EQ(wrong.status, 400);
+  if (currentCode(key) != "000000") {
+    EXPECT_EQ(wrong.status, 400);
+  }
   ASSERT_EQ(service_.post("/account/2fa/setup", {{"oneTimePassword", currentCode(key)}}, {token, ""}).status, 200);
   EXPECT_EQ(service_.get("/account/info", {token, ""}).body["twoFactorEnabled"], true);
 

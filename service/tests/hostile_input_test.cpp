@@ -111,7 +111,7 @@ TEST_F(HostileInput, SqlAndHtmlAreStoredAndReturnedVerbatim) {
 }
 
 TEST_F(HostileInput, HugeStringsAndBodiesAreHandled) {
-  const std::string big(5 * 1024 * 1024, 'x');
+  const std::string big(size_t{5} * 1024 * 1024, 'x');
   auto created = service_.post("/projects", {{"title", big}, {"description", big}, {"icon", "i"}}, headers_);
   ASSERT_EQ(created.status, 201);
   EXPECT_EQ(service_.get("/projects/" + created.body["id"].get<std::string>(), headers_)
@@ -120,7 +120,7 @@ TEST_F(HostileInput, HugeStringsAndBodiesAreHandled) {
                 .size(),
             big.size());
 
-  const std::string tooBig(33 * 1024 * 1024, ' ');
+  const std::string tooBig(size_t{33} * 1024 * 1024, ' ');
   auto refused = service_.send("POST", "/projects", headers_, tooBig);
   EXPECT_EQ(refused.status, 413);
   EXPECT_TRUE(refused.body.contains("message")) << refused.text.substr(0, 80);
@@ -176,6 +176,7 @@ TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
   constexpr int kWriters = 16;
   constexpr int kEach = 15;
   std::vector<std::thread> writers;
+  writers.reserve(kWriters);
   std::atomic<int> failures{0};
   for (int w = 0; w < kWriters; ++w) {
     writers.emplace_back([&, w] {

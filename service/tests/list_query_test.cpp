@@ -95,7 +95,7 @@ TEST_F(ListQueries, PagesAreStableWhenCreationTimesTie) {
 }
 
 TEST_F(ListQueries, MalformedQueriesAnswer400) {
-  for (const std::string query :
+  for (const std::string& query :
        std::vector<std::string>{"_sort=nope", "_sort=title&_order=sideways", "_sort=title&_order=asc%2Cdesc",
                                 "pageIndex=0", "pageIndex=-1", "pageIndex=abc", "pageSize=0", "unknown=1",
                                 "amount_gte=lots", "title_gt=a", "pageIndex=99999999999999999999"}) {
