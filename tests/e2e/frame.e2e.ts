@@ -66,7 +66,7 @@ describe("application root in Chromium", () => {
 
   it("with an organization lands on /projects with the organization stored", async () => {
     const page = await open("/", { token: ownerToken });
-    await page.getByRole("heading", { name: "Projects" }).waitFor();
+    await page.getByRole("heading", { name: "Projects", exact: true }).waitFor();
     expect(await address(page)).toBe("/projects");
     expect(await stored(page, "tenantId")).toBe(tenantId);
     await page.getByTestId("sidebar-toggle").waitFor();
@@ -75,14 +75,14 @@ describe("application root in Chromium", () => {
 
   it("keeps an organization id that is already stored", async () => {
     const page = await open("/projects", { token: ownerToken, tenantId: "987654" });
-    await page.getByRole("heading", { name: "Projects" }).waitFor();
+    await page.getByRole("heading", { name: "Projects", exact: true }).waitFor();
     expect(await stored(page, "tenantId")).toBe("987654");
   });
 
   it("leads a user with organizations from /onboarding and the signed-out pages to /projects", async () => {
     for (const path of ["/onboarding", "/login", "/register"]) {
       const page = await open(path, { token: ownerToken });
-      await page.getByRole("heading", { name: "Projects" }).waitFor();
+      await page.getByRole("heading", { name: "Projects", exact: true }).waitFor();
       expect(await address(page)).toBe("/projects");
     }
   });
@@ -95,7 +95,7 @@ describe("application root in Chromium", () => {
     await page.goto(`${E2E_WEB_URL}/no/such/page`);
     await page.getByRole("heading", { name: "Sorry, the page you visited does not exist." }).waitFor();
     await page.getByRole("button", { name: "Back Home" }).click();
-    await page.getByRole("heading", { name: "Projects" }).waitFor();
+    await page.getByRole("heading", { name: "Projects", exact: true }).waitFor();
     expect(await address(page)).toBe("/projects");
   });
 
