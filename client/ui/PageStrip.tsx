@@ -17,23 +17,16 @@ export function PageStrip({ pageCount, current, onChange, labelClassName }: Page
   const go = (page: number) => {
     if (page >= 1 && page <= last && page !== current) onChange(page);
   };
-  const atStart = current <= 1;
-  const atEnd = current >= last;
   return (
     <nav aria-label="pagination" className="flex">
       <ul className="flex items-center gap-1">
         <li>
-          <Button
-            variant="ghost"
-            size="sm"
-            aria-label="Go to previous page"
-            aria-disabled={atStart || undefined}
-            className={cn("px-2", atStart && "opacity-50")}
+          <StepButton
+            direction="previous"
+            atEnd={current <= 1}
             onClick={() => go(current - 1)}
-          >
-            <ChevronLeft aria-hidden="true" />
-            <span className={labelClassName}>Previous</span>
-          </Button>
+            labelClassName={labelClassName}
+          />
         </li>
         {pageNumbers(pageCount, current).map((item, index) =>
           item === "ellipsis" ? (
@@ -56,19 +49,42 @@ export function PageStrip({ pageCount, current, onChange, labelClassName }: Page
           ),
         )}
         <li>
-          <Button
-            variant="ghost"
-            size="sm"
-            aria-label="Go to next page"
-            aria-disabled={atEnd || undefined}
-            className={cn("px-2", atEnd && "opacity-50")}
+          <StepButton
+            direction="next"
+            atEnd={current >= last}
             onClick={() => go(current + 1)}
-          >
-            <span className={labelClassName}>Next</span>
-            <ChevronRight aria-hidden="true" />
-          </Button>
+            labelClassName={labelClassName}
+          />
         </li>
       </ul>
     </nav>
+  );
+}
+
+/** "Previous" or "Next"; at its end of the pages it is marked disabled and does nothing. */
+function StepButton({
+  direction,
+  atEnd,
+  onClick,
+  labelClassName,
+}: {
+  direction: "previous" | "next";
+  atEnd: boolean;
+  onClick: () => void;
+  labelClassName?: string;
+}) {
+  const Chevron = direction === "previous" ? ChevronLeft : ChevronRight;
+  return (
+    <Button
+      variant="ghost"
+      size="sm"
+      aria-label={`Go to ${direction} page`}
+      aria-disabled={atEnd || undefined}
+      className={cn("px-2", direction === "next" && "flex-row-reverse", atEnd && "opacity-50")}
+      onClick={onClick}
+    >
+      <Chevron aria-hidden="true" />
+      <span className={labelClassName}>{direction === "previous" ? "Previous" : "Next"}</span>
+    </Button>
   );
 }

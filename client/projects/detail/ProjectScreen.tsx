@@ -5,12 +5,11 @@ import { useDelete } from "@/core/data/use-delete";
 import { useOne } from "@/core/data/use-one";
 import { useUpdate } from "@/core/data/use-update";
 import { useNavigation } from "@/core/navigation/use-navigation";
-import { useSearchFilter } from "@/core/table/use-search-filter";
+import { TableSearchField } from "@/core/table/TableSearchField";
 import { PageBody, PageFooterBar, PageFrame, PageHeader, PageToolbar } from "@/ui/PageFrame";
 import { PageSizeSelect } from "@/ui/PageSizeSelect";
 import { PageStrip } from "@/ui/PageStrip";
 import { RowCountLine } from "@/ui/RowCountLine";
-import { SearchInput } from "@/ui/SearchInput";
 import { toBudgetRequestRow } from "../budget-requests/budget-request";
 import { toProject, type ProjectValues } from "../project";
 import { ProjectMenu } from "./ProjectMenu";
@@ -31,7 +30,6 @@ export function ProjectScreen({ id }: { id: string }) {
   const remove = useDelete();
 
   const table = useProjectRequests(project?.id);
-  const [search, setSearch] = useSearchFilter(table.filters, table.setFilters);
   const rows = table.tableQuery.isError ? [] : (table.tableQuery.data?.data ?? []).map(toBudgetRequestRow);
 
   const updateProject = (values: ProjectValues) =>
@@ -67,11 +65,10 @@ export function ProjectScreen({ id }: { id: string }) {
         <ProjectSidePanel project={project} />
         <section className="@container flex min-w-0 flex-1 flex-col" aria-label="Budget requests">
           <PageToolbar className="justify-end">
-            <SearchInput
-              placeholder="Search for budget requests..."
-              aria-label="Search for budget requests"
-              value={search}
-              onChange={(event) => setSearch(event.target.value)}
+            <TableSearchField
+              filters={table.filters}
+              setFilters={table.setFilters}
+              label="Search for budget requests"
             />
           </PageToolbar>
           <PageBody>

@@ -2,13 +2,12 @@ import { CirclePlus } from "lucide-react";
 import { useState } from "react";
 import { useCan } from "@/core/access/use-can";
 import { useCreate } from "@/core/data/use-create";
-import { useSearchFilter } from "@/core/table/use-search-filter";
+import { TableSearchField } from "@/core/table/TableSearchField";
 import { useTable } from "@/core/table/use-table";
 import type { BaseRecord } from "@/core/data-provider-types";
 import { Button } from "@/ui/Button";
 import { PageBody, PageFooterBar, PageFrame, PageHeader, PageToolbar } from "@/ui/PageFrame";
 import { PageStrip } from "@/ui/PageStrip";
-import { SearchInput } from "@/ui/SearchInput";
 import { ProjectDialog } from "../dialog/ProjectDialog";
 import { toProject, type ProjectValues } from "../project";
 import { NoProjects } from "./NoProjects";
@@ -48,7 +47,6 @@ export function ProjectListPage() {
     pageSizeOptions: [PAGE_SIZE],
     defaultsInAddress: false,
   });
-  const [search, setSearch] = useSearchFilter(table.filters, table.setFilters);
   const canCreate = useCan({ resource: "project", action: "create" });
   const create = useCreate();
   const [now] = useState(() => new Date());
@@ -71,12 +69,7 @@ export function ProjectListPage() {
         }
       />
       <PageToolbar className="justify-end">
-        <SearchInput
-          placeholder="Search for projects..."
-          aria-label="Search for projects"
-          value={search}
-          onChange={(event) => setSearch(event.target.value)}
-        />
+        <TableSearchField filters={table.filters} setFilters={table.setFilters} label="Search for projects" />
       </PageToolbar>
       <PageBody hasPadding containerized>
         {empty && !searching ? (
