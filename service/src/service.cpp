@@ -1,5 +1,6 @@
 #include "service.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -81,12 +82,31 @@ Service::~Service() = default;
 const std::string& Service::publicUrl() const { return app_->publicUrl; }
 
 int Service::bind() {
+  server_->set_socket_options([this](socket_t sock) {
+    httplib::default_socket_options(sock);
+    listenSocket_ = sock;
+  });
   port_ = options_.port == 0 ? server_->bind_to_any_port(options_.bind)
                              : (server_->bind_to_port(options_.bind, options_.port) ? options_.port : -1);
   if (port_ < 0) return -1;
+  widenAcceptQueue();
   app_->publicUrl = effectivePublicUrl(options_, port_);
   installHandlers();
   return port_;
+}
+
+// cpp-httplib listens with a backlog of 5. A burst of fresh connections fills
+// that accept queue faster than its single accepting thread empties it; the
+// kernel then drops handshakes, and now and then a client that already sent
+// its request reads a reset instead of an answer. Listening again on the same
+// socket only resizes its queue (up to net.core.somaxconn).
+void Service::widenAcceptQueue() const {
+  int accepting = 0;
+  socklen_t length = sizeof accepting;
+  if (listenSocket_ < 0 || ::getsockopt(listenSocket_, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length) != 0 ||
+      accepting == 0)
+    return;
+  ::listen(listenSocket_, SOMAXCONN);
 }
 
 bool Service::run() { return server_->listen_after_bind(); }

@@ -33,9 +33,12 @@ class Service {
 
  private:
   void installHandlers();
+  void widenAcceptQueue() const;
 
   Options options_;
   int port_ = -1;
+  // The socket cpp-httplib listens on, seen when its options are set.
+  int listenSocket_ = -1;
   std::unique_ptr<App> app_;
   std::unique_ptr<Router> router_;
   std::unique_ptr<httplib::Server> server_;

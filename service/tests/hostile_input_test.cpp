@@ -185,21 +185,13 @@ TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
                         {"description", "<p>concurrent writer</p>"},
                         {"amount", 1},
                         {"projectId", project_}};
-        // Under this burst cpp-httplib now and then closes a fresh connection
-        // before reading it; the writer sends once more, as a browser would.
-        // A request that was stored and then sent again would show as a
-        // duplicate title below. Thrown out of the thread, an error would end
-        // the whole test run, so it counts as a failure instead.
-        for (int attempt = 1;; ++attempt) {
-          try {
-            if (service_.post("/budget-requests", body, headers_).status != 201) ++failures;
-            break;
-          } catch (const std::exception& error) {
-            if (attempt < 2) continue;
-            ADD_FAILURE() << error.what();
-            ++failures;
-            break;
-          }
+        // Thrown out of the thread, an error would end the whole test run, so
+        // a lost connection counts as a failure instead.
+        try {
+          if (service_.post("/budget-requests", body, headers_).status != 201) ++failures;
+        } catch (const std::exception& error) {
+          ADD_FAILURE() << error.what();
+          ++failures;
         }
       }
     });
