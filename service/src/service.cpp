@@ -86,6 +86,11 @@ int Service::bind() {
     httplib::default_socket_options(sock);
     listenSocket_ = sock;
   });
+  // An answer goes out as two writes (head, then body); with Nagle's rule the
+  // body of every answer after the first on a kept-alive connection waits for
+  // the client's delayed acknowledgement, about 40 ms. Accepted sockets take
+  // the option from the listening one, so it has to be set before binding.
+  server_->set_tcp_nodelay(true);
   port_ = options_.port == 0 ? server_->bind_to_any_port(options_.bind)
                              : (server_->bind_to_port(options_.bind, options_.port) ? options_.port : -1);
   if (port_ < 0) return -1;
