@@ -20,8 +20,9 @@ database=build/cmake/compile_commands.json
 mapfile -t compiled < <(for unit in "${units[@]}"; do
   grep -q "\"file\": \"$PWD/$unit\"" "$database" && echo "$PWD/$unit"; done || true)
 echo "clang-tidy: ${#compiled[@]} units"
-run-clang-tidy -quiet -p build/cmake -j "$(nproc)" "${compiled[@]}" > build/clang-tidy.log 2>&1 || {
-  grep -E 'warning:|error:' build/clang-tidy.log | sort -u | head -100
-  echo "clang-tidy found problems (whole output in build/clang-tidy.log)" >&2
-  exit 1
-}
+# One clang-tidy per unit, one per core at a time; a unit with findings prints them and fails the run.
+printf '%s\n' "${compiled[@]}" | xargs -P "$(nproc)" -n 1 sh -c '
+  out=$(clang-tidy --quiet -p build/cmake "$0" 2>&1) && exit 0
+  printf "%s\n" "$out" | grep -E "(warning|error):" -A3 || printf "%s\n" "$out" | tail -20
+  echo "clang-tidy found problems in $0" >&2
+  exit 1' || { echo "clang-tidy found problems" >&2; exit 1; }
