@@ -158,19 +158,13 @@ describe("deep links and one instance per user", () => {
     }
   });
 
-  it("starts a first launch on the address of its deep link, query included, in a window that started the sign-in", async () => {
+  it("stores the token of a sign-in link handed to the window that opened the sign-in", async () => {
     const env = freshUserEnvironment(screen.display);
-    // The window that opened the browser sign-in was closed; the mark stays.
-    const opener = await startHostSession(automationHostBinary, env);
+    const session = await startHostSession(automationHostBinary, env);
     try {
-      await pageLoaded(opener);
-      await opener.execute("localStorage.setItem('google-sign-in-started', String(Date.now()))");
-    } finally {
-      await opener.end();
-    }
-
-    const session = await startHostSession(automationHostBinary, env, ["tamiro://login-callback?token=abc.def-123"]);
-    try {
+      await pageLoaded(session);
+      await session.execute("localStorage.setItem('google-sign-in-started', String(Date.now()))");
+      expect(launchAgain(env, ["tamiro://login-callback?token=abc.def-123"]).status).toBe(0);
       // The sign-in callback page takes the token from its query and stores it.
       const token = await waitFor("the token from the link", async () =>
         (await session.execute<string | null>("return localStorage.getItem('token')")) ?? undefined,
