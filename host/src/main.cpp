@@ -20,6 +20,7 @@
 #include "bridge/open_url_policy.h"
 #include "bridge/second_instance.h"
 #include "gtk/default_handler.h"
+#include "gtk/display_connection.h"
 #include "gtk/main_window.h"
 #include "gtk/page_bridge.h"
 #include "gtk/window_facts.h"
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
 
   if (const auto link = bridge::deepLinkFromArguments(arguments)) host.deepLinks.replace(*link);
 
-  if (!gtk_init_check(&argc, &argv)) fatal("Failed to setup app: cannot open the display");
+  if (!gtk::openDisplay(argc, argv)) fatal("Failed to setup app: cannot open the display");
   g_set_application_name(host.config.productName.c_str());
   g_idle_add_full(G_PRIORITY_HIGH, &onEventLoopReady, &host, nullptr);
   gtk_main();

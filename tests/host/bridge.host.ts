@@ -7,6 +7,7 @@ import { collectOutput, startProcess, stopProcess, waitFor } from "./support/pro
 import { automationHostBinary, freshUserEnvironment, hostBinary } from "./support/paths";
 import { startHostSession, type HostSession } from "./support/webdriver";
 import { installRecordingHandler } from "./support/recording-handler";
+import { describeInstanceFiles } from "./support/instance-files";
 
 let screen: VirtualDisplay;
 beforeAll(async () => {
@@ -193,7 +194,12 @@ describe("deep links and one instance per user", () => {
     const replacement = startProcess(hostBinary, [], { env });
     const output = collectOutput(replacement);
     try {
-      await waitFor("the replacement window", () => windowGeometry(screen.display, "Tamiro"));
+      await waitFor("the replacement window", () => windowGeometry(screen.display, "Tamiro")).catch((error: Error) => {
+        const ended = replacement.exitCode ?? replacement.signalCode ?? "still running";
+        throw new Error(
+          `${error.message}\n${describeInstanceFiles(env)}\nreplacement (${ended}) wrote:\n${output.text()}`,
+        );
+      });
       expect(replacement.exitCode).toBeNull();
     } finally {
       await stopProcess(replacement);
