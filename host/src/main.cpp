@@ -36,6 +36,9 @@ namespace {
 
 using namespace tamiro;
 
+// The exit status of a later launch whose arguments the running window was not given.
+constexpr int kRefusedLaunch = 2;
+
 [[noreturn]] void fatal(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
@@ -138,6 +141,10 @@ int main(int argc, char** argv) {
   if (!folder) fatal("an error occurred while running the application: " + folder.error());
   auto acquired = platform::SingleInstance::acquire(*folder, host.config.identifier, {workingDirectory(), arguments});
   if (!acquired) fatal("an error occurred while running the application: " + acquired.error());
+  if (acquired->refusal) {
+    std::fprintf(stderr, "tamiro: %s\n", acquired->refusal->c_str());
+    return kRefusedLaunch;
+  }
   if (!acquired->first) return 0;
   host.instance = std::move(acquired->first);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -103,6 +104,32 @@ TEST(SecondInstance, WritesTheDiagnosticLine) {
             "triggered");
   EXPECT_EQ(secondInstanceDiagnostic({"a\"b\\c\n"}),
             "a new app instance was opened with [\"a\\\"b\\\\c\\n\"] and the deep link event was already triggered");
+}
+
+TEST(SecondInstance, RefusesToHandOverOnlyWhatExceedsTheLimits) {
+  const std::string executable = "/usr/bin/tamiro";
+  const std::string longLink = "tamiro://projects/" + std::string(kMaxInstanceMessageBytes, '7');
+  const struct {
+    InstanceMessage message;
+    std::optional<std::string> refusal;  // the start of the text, or none
+  } cases[] = {
+      {{"/home/u", {executable, "tamiro://projects/7"}}, std::nullopt},
+      {{"/home/u", {executable, "tamiro://projects/" + std::string(std::size_t{60} * 1024, '7')}}, std::nullopt},
+      {{"/home/u", {executable, longLink}}, "the link is too long to hand to the running window"},
+      {{"/home/u", {executable, std::string(kMaxInstanceMessageBytes, 'x')}},
+       "the arguments are too long to hand to the running window"},
+      {{"/home/u", {executable, longLink, "--extra"}}, "the arguments are too long"},
+      {{std::string(kMaxInstanceMessageBytes, '/'), {executable}}, "the arguments are too long"},
+      {{"/home/u", std::vector<std::string>(kMaxInstanceArguments + 1, "a")},
+       "too many arguments to hand to the running window (257; at most 256)"},
+  };
+  for (const auto& [message, refusal] : cases) {
+    const auto refused = handOverRefusal(message);
+    ASSERT_EQ(refused.has_value(), refusal.has_value()) << (refused ? *refused : "no refusal");
+    if (refusal) {
+      EXPECT_TRUE(refused->starts_with(*refusal)) << *refused;
+    }
+  }
 }
 
 TEST(SecondInstance, RecordsADeepLinkAndReachesEveryListener) {

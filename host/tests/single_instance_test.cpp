@@ -93,6 +93,26 @@ TEST_F(SingleInstanceTest, DropsMalformedAndOversizedMessagesAndKeepsListening) 
   EXPECT_EQ(messages, 1);
 }
 
+TEST_F(SingleInstanceTest, RefusesALaunchTooLongToHandOverWithoutContactingTheFirst) {
+  auto first = SingleInstance::acquire(folder_, "app.tamiro.io", {"/", {"tamiro"}});
+  ASSERT_TRUE(first && first->first);
+  int messages = 0;
+  first->first->listen([&](const bridge::InstanceMessage&) { ++messages; });
+
+  const std::string link = "tamiro://projects/" + std::string(bridge::kMaxInstanceMessageBytes, '7');
+  auto second = SingleInstance::acquire(folder_, "app.tamiro.io", {"/home/u", {"/usr/bin/tamiro", link}});
+  ASSERT_TRUE(second) << second.error();
+  EXPECT_FALSE(second->first);
+  ASSERT_TRUE(second->refusal);
+  EXPECT_TRUE(second->refusal->starts_with("the link is too long")) << *second->refusal;
+
+  // The first instance still takes the next launch, and only that one.
+  std::thread launch([&] { (void)SingleInstance::acquire(folder_, "app.tamiro.io", {"/", {"tamiro"}}); });
+  spinUntil([&] { return messages == 1; });
+  launch.join();
+  EXPECT_EQ(messages, 1);
+}
+
 TEST_F(SingleInstanceTest, ALockLeftBehindIsTakenOver) {
   {
     auto crashed = SingleInstance::acquire(folder_, "app.tamiro.io", {"/", {"tamiro"}});

@@ -176,6 +176,31 @@ describe("deep links and one instance per user", () => {
     }
   });
 
+  it("refuses a later launch too long to hand over, saying so, and the window stays", async () => {
+    const env = freshUserEnvironment(screen.display);
+    const session = await startHostSession(automationHostBinary, env);
+    try {
+      await pageLoaded(session);
+      const refused = spawnSync(automationHostBinary, [`tamiro://projects/${"7".repeat(70 * 1024)}`], {
+        env,
+        timeout: 20_000,
+        encoding: "utf8",
+      });
+      expect({ status: refused.status, signal: refused.signal }).toEqual({ status: 2, signal: null });
+      expect(refused.stderr).toContain("the link is too long to hand to the running window");
+      expect(refused.stderr.length).toBeLessThan(1000);
+
+      // The running window took nothing and still takes the next launch.
+      expect(launchAgain(env, ["tamiro://projects/8"]).status).toBe(0);
+      await waitFor("the next link", async () =>
+        (await session.url()) === "tamiro-app://localhost/login?to=%2Fprojects%2F8" ? true : undefined,
+      );
+      expect(session.output()).not.toContain("7777777777");
+    } finally {
+      await session.end();
+    }
+  });
+
   it("keeps one window: a second launch exits at once, a crashed first instance is replaced", async () => {
     const env = freshUserEnvironment(screen.display);
     const first = startProcess(hostBinary, [], { env });

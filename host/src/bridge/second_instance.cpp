@@ -49,6 +49,19 @@ std::string secondInstanceDiagnostic(const std::vector<std::string>& arguments) 
   return "a new app instance was opened with " + list + " and the deep link event was already triggered";
 }
 
+std::optional<std::string> handOverRefusal(const InstanceMessage& message) {
+  if (encodeInstanceMessage(message)) return std::nullopt;
+  if (message.arguments.size() > kMaxInstanceArguments) {
+    return "too many arguments to hand to the running window (" + std::to_string(message.arguments.size()) +
+           "; at most " + std::to_string(kMaxInstanceArguments) + ")";
+  }
+  std::size_t bytes = message.workingDirectory.size();
+  for (const auto& argument : message.arguments) bytes += argument.size();
+  const std::string what = deepLinkFromArguments(message.arguments) ? "the link is" : "the arguments are";
+  return what + " too long to hand to the running window (" + std::to_string(bytes) + " bytes; at most " +
+         std::to_string(kMaxInstanceMessageBytes) + " with the working folder)";
+}
+
 std::vector<EventDelivery> handleSecondInstance(const std::vector<std::string>& arguments, DeepLinkState& links,
                                                 const EventHub& events) {
   const auto link = deepLinkFromArguments(arguments);

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/second_instance.h"
+
 namespace tamiro::platform {
 namespace {
 
@@ -43,7 +45,7 @@ bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
 // refused connection is tried again for a while.
 Result<void> handOver(const std::string& socketPath, const bridge::InstanceMessage& message) {
   const auto bytes = bridge::encodeInstanceMessage(message);
-  if (!bytes) return fail("this launch's arguments are too long to hand over");
+  if (!bytes) return fail(bridge::handOverRefusal(message).value_or("the message cannot be encoded"));
   auto address = socketAddress(socketPath);
   if (!address) return fail(address.error());
   const auto deadline = std::chrono::steady_clock::now() + kConnectPatience;
@@ -177,15 +179,16 @@ Result<SingleInstance::Acquired> SingleInstance::acquire(const std::string& fold
     const int error = errno;
     close(lockFd);
     if (error != EWOULDBLOCK) return fail("cannot lock " + lockPath + ": " + std::strerror(error));
+    if (auto refusal = bridge::handOverRefusal(message)) return Acquired{nullptr, std::move(refusal)};
     if (auto sent = handOver(socketPath, message); !sent) return fail(sent.error());
-    return Acquired{};
+    return Acquired{nullptr, std::nullopt};
   }
   auto socketFd = listenOn(socketPath);
   if (!socketFd) {
     close(lockFd);
     return fail(socketFd.error());
   }
-  return Acquired{std::unique_ptr<SingleInstance>(new SingleInstance(lockFd, *socketFd, socketPath))};
+  return Acquired{std::unique_ptr<SingleInstance>(new SingleInstance(lockFd, *socketFd, socketPath)), std::nullopt};
 }
 
 void SingleInstance::listen(std::function<void(bridge::InstanceMessage)> onMessage) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bridge/instance_message.h"
@@ -20,10 +21,12 @@ class SingleInstance {
   SingleInstance& operator=(const SingleInstance&) = delete;
 
   struct Acquired {
-    std::unique_ptr<SingleInstance> first;  // null when the message was handed over
+    std::unique_ptr<SingleInstance> first;  // null when the message was handed over or refused
+    std::optional<std::string> refusal;     // why another instance runs but was not given the message
   };
 
   // Takes the lock in `folder`, or sends `message` to the instance holding it.
+  // A message the hand-over cannot carry is refused without contacting it.
   static Result<Acquired> acquire(const std::string& folder, const std::string& identifier,
                                   const bridge::InstanceMessage& message);
 
