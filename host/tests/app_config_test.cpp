@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "app/build_info.h"
 #include "app/in_process_origin.h"
+#include "app/service_origin.h"
 #include "fixture_asset_table.h"
 
 namespace tamiro::app {
@@ -25,6 +30,38 @@ TEST(AppConfig, NeedsAStartPage) {
   EXPECT_EQ(config->window.title, "Tamiro");
   EXPECT_EQ(config->window.width, 940);
   EXPECT_EQ(config->window.minHeight, 500);
+  EXPECT_EQ(config->corsAllowlist, std::vector<std::string>{*serviceAllowlistPattern(kServiceBaseUrl)});
+}
+
+TEST(ServiceOrigin, AllowsExactlyTheServicesSchemeAndHostWithoutAPort) {
+  const struct {
+    const char* baseUrl;
+    std::optional<std::string> pattern;
+  } cases[] = {
+      {"http://127.0.0.1:5080", "http://127.0.0.1/*"},
+      {"https://api.tamiro.example", "https://api.tamiro.example/*"},
+      {"HTTPS://API.Tamiro.Example:8443/v1/", "https://api.tamiro.example/*"},
+      {"https://api.tamiro.example/?q=1#part", "https://api.tamiro.example/*"},
+      {"http://[::1]:5080", "http://[::1]/*"},
+      {"", std::nullopt},
+      {"127.0.0.1:5080", std::nullopt},
+      {"ftp://files.example", std::nullopt},
+      {"tamiro-app://localhost", std::nullopt},
+      {"https://", std::nullopt},
+      {"https://user:secret@api.example", std::nullopt},
+      {"https://*.example", std::nullopt},
+      {"https://api.example /x", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+  };
+  for (const auto& [baseUrl, pattern] : cases) {
+    const auto made = serviceAllowlistPattern(baseUrl);
+    ASSERT_EQ(static_cast<bool>(made), pattern.has_value()) << baseUrl << ": " << (made ? *made : made.error());
+    if (pattern) {
+      EXPECT_EQ(*made, *pattern) << baseUrl;
+    } else {
+      EXPECT_TRUE(made.error().starts_with(std::string("the service address \"") + baseUrl)) << made.error();
+    }
+  }
 }
 
 TEST(AppConfig, KeepsTheMainFrameWithinItsOrigin) {

@@ -4,6 +4,7 @@
 
 #include "app/build_info.h"
 #include "app/in_process_origin.h"
+#include "app/service_origin.h"
 #include "assets/asset_resolver.h"
 
 namespace tamiro::app {
@@ -25,6 +26,9 @@ Result<AppConfig> buildAppConfig(std::span<const assets::AssetEntry> assets) {
     return fail(std::string("the embedded assets have no /index.html"));
   }
   config.assets = assets;
+  auto servicePattern = serviceAllowlistPattern(kServiceBaseUrl);
+  if (!servicePattern) return fail(servicePattern.error());
+  config.corsAllowlist = {*servicePattern};
   if (kDevServerUrl[0] != '\0') {
     config.startUrl = std::string(kDevServerUrl) + "/";
     config.allowedOrigin = kDevServerUrl;

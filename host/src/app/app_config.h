@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 #include "assets/asset_table.h"
 #include "support/result.h"
@@ -29,6 +30,8 @@ struct AppConfig {
   std::string identifier;     // e.g. "app.tamiro.io"; names the per-user folders
   std::string startUrl;       // the in-process origin's root, or the dev server
   std::string allowedOrigin;  // the only origin the main frame may show
+  // Addresses the page may call whatever their CORS answers: the service's origin.
+  std::vector<std::string> corsAllowlist;
   MainWindowSettings window;
   std::span<const assets::AssetEntry> assets;
 };

@@ -1,5 +1,7 @@
 #include "gtk/main_window.h"
 
+#include <vector>
+
 #include "gtk/asset_scheme.h"
 #include "gtk/navigation_guard.h"
 #include "gtk/outside_drops.h"
@@ -17,6 +19,11 @@ void applySettings(WebKitWebView* view, const app::AppConfig& config) {
 #ifdef TAMIRO_BENCH_PROBE
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
 #endif
+  // The service need not list the page's custom-scheme origin in its CORS answers.
+  std::vector<const gchar*> allowlist;
+  for (const auto& pattern : config.corsAllowlist) allowlist.push_back(pattern.c_str());
+  allowlist.push_back(nullptr);
+  webkit_web_view_set_cors_allowlist(view, allowlist.data());
 }
 
 void loadStartPage(WebKitWebView* view, const app::AppConfig& config) {

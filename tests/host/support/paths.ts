@@ -3,9 +3,9 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 export const projectRoot = resolve(import.meta.dirname, "../../..");
-const buildDir = resolve(projectRoot, process.env.TAMIRO_HOST_BUILD_DIR ?? "build/cmake");
-export const hostBinary = join(buildDir, "host/tamiro");
-export const automationHostBinary = join(buildDir, "host/tamiro-automation");
+export const hostBuildDir = resolve(projectRoot, process.env.TAMIRO_HOST_BUILD_DIR ?? "build/cmake");
+export const hostBinary = join(hostBuildDir, "host/tamiro");
+export const automationHostBinary = join(hostBuildDir, "host/tamiro-automation");
 
 /** A fresh home for one test's user: its own data, cache and runtime folders. */
 export function freshUserEnvironment(display: string): NodeJS.ProcessEnv {

@@ -6,6 +6,8 @@ export interface HostSession {
   url(): Promise<string>;
   /** Clicks the first element matching `selector` as a user would (a user gesture). */
   click(selector: string): Promise<void>;
+  /** Types into the first element matching `selector` as a user would. */
+  type(selector: string, text: string): Promise<void>;
   /** What the host (started by the driver) has written so far. */
   output(): string;
   end(): Promise<void>;
@@ -38,6 +40,14 @@ export async function startHostSession(binary: string, env: NodeJS.ProcessEnv, a
   })) as { sessionId: string };
   const session = `/session/${created.sessionId}`;
 
+  async function elementId(selector: string): Promise<string> {
+    const element = (await call("POST", `${session}/element`, { using: "css selector", value: selector })) as Record<
+      string,
+      string
+    >;
+    return Object.values(element)[0]!;
+  }
+
   return {
     execute: async <T>(script: string, ...scriptArgs: unknown[]) =>
       (await call("POST", `${session}/execute/async`, {
@@ -53,12 +63,10 @@ export async function startHostSession(binary: string, env: NodeJS.ProcessEnv, a
     url: async () => (await call("GET", `${session}/url`)) as string,
     output: () => output.text(),
     click: async (selector: string) => {
-      const element = (await call("POST", `${session}/element`, { using: "css selector", value: selector })) as Record<
-        string,
-        string
-      >;
-      const id = Object.values(element)[0];
-      await call("POST", `${session}/element/${id}/click`, {});
+      await call("POST", `${session}/element/${await elementId(selector)}/click`, {});
+    },
+    type: async (selector: string, text: string) => {
+      await call("POST", `${session}/element/${await elementId(selector)}/value`, { text });
     },
     end: async () => {
       await call("DELETE", session).catch(() => undefined);
