@@ -77,5 +77,35 @@ export async function openUrl(path: string, openWith?: string): Promise<void> {
   await invoke("plugin:shell|open", openWith === undefined ? { path } : { path, with: openWith });
 }
 
+/** How the desktop host says a download the page started has ended. */
+export interface HostDownloadOutcome {
+  /** The name the page asked for, as the host made it safe. */
+  name: string;
+  /** The file name it was saved under in the user's download folder. */
+  savedAs: string | null;
+  /** Why it was not saved. */
+  error: string | null;
+}
+
+/**
+ * Listens for the end of the next download, so the caller can start one and
+ * then learn how it ended. Null where no host saves downloads (a plain browser
+ * reports them itself).
+ */
+export async function watchNextDownload(): Promise<{ finished: Promise<HostDownloadOutcome> } | null> {
+  if (typeof window === "undefined" || !window.__TAMIRO_HOST__) return null;
+  let settle: (outcome: HostDownloadOutcome) => void = () => {};
+  const finished = new Promise<HostDownloadOutcome>((resolve) => (settle = resolve));
+  const stop = await listenHostEvent<HostDownloadOutcome>("download://finished", ({ payload }) => settle(payload));
+  return { finished: finished.finally(() => stop().catch(() => {})) };
+}
+
 /** The page's side of the host call channel, as one object. */
-export const HostBridge = { invoke, transformCallback, listenHostEvent, getCurrentDeepLinks, openUrl };
+export const HostBridge = {
+  invoke,
+  transformCallback,
+  listenHostEvent,
+  getCurrentDeepLinks,
+  openUrl,
+  watchNextDownload,
+};

@@ -1,6 +1,6 @@
 // Any launch arguments and any address the page asks to open or go to: the
 // checks never crash, an accepted deep link is always a tamiro: URL, and a
-// click that may proceed stays on the program's origin.
+// click that may proceed stays on the program's origin or its own objects.
 #include <glib.h>
 
 #include <cstdint>
@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto click = tamiro::bridge::decideNavigation(
       {NavigationRequestKind::Navigation, NavigationCause::LinkClicked, text}, tamiro::app::kInProcessOrigin);
   if (click == NavigationVerdict::Proceed && text != "about:blank" &&
-      !text.starts_with(std::string(tamiro::app::kInProcessOrigin))) {
+      !text.starts_with(std::string(tamiro::app::kInProcessOrigin)) &&
+      !text.starts_with("blob:" + std::string(tamiro::app::kInProcessOrigin) + "/")) {
     std::abort();
   }
   return 0;

@@ -19,8 +19,10 @@
 #include "bridge/event_hub.h"
 #include "bridge/open_url_policy.h"
 #include "bridge/second_instance.h"
+#include "downloads/download_outcome.h"
 #include "gtk/default_handler.h"
 #include "gtk/display_connection.h"
+#include "gtk/download_saver.h"
 #include "gtk/main_window.h"
 #include "gtk/page_bridge.h"
 #include "gtk/window_facts.h"
@@ -100,6 +102,10 @@ gboolean onEventLoopReady(gpointer data) {
       }});
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   host.pageBridge = std::make_unique<gtk::PageBridge>(content, host.config.allowedOrigin, *host.services);
+  gtk::saveDownloads(*context, host.config.allowedOrigin, [&host](const downloads::DownloadOutcome& outcome) {
+    host.pageBridge->deliver(host.events.toEveryone(downloads::kDownloadFinishedEvent),
+                             downloads::kDownloadFinishedEvent, downloads::toPayload(outcome));
+  });
 #ifdef TAMIRO_AUTOMATION
   if (g_getenv("WEBKIT_INSPECTOR_SERVER")) gtk::allowAutomation(*context, &host.main.webView);
 #endif

@@ -53,6 +53,12 @@ TEST(NavigationPolicy, DecidesEveryKindOfRequest) {
       {Kind::Navigation, Cause::LinkClicked, "about:blank#x", Verdict::Refuse},
       {Kind::Navigation, Cause::LinkClicked, "about:srcdoc", Verdict::Refuse},
       {Kind::Navigation, Cause::FormSubmitted, "ABOUT:BLANK", Verdict::Refuse},
+      // The page's own objects are its downloads; others' are not.
+      {Kind::Navigation, Cause::LinkClicked, "blob:tamiro-app://localhost/5b1c9a7e-1111", Verdict::Proceed},
+      {Kind::Navigation, Cause::LinkClicked, "blob:tamiro-app://localhost.evil/5b1c", Verdict::Refuse},
+      {Kind::Navigation, Cause::LinkClicked, "blob:https://example.com/5b1c", Verdict::Refuse},
+      {Kind::Navigation, Cause::LinkClicked, "blob:tamiro-app://localhost", Verdict::Refuse},
+      {Kind::Navigation, Cause::LinkClicked, "data:image/png;base64,iVBORw0KGgo=", Verdict::Refuse},
       // Loads the user did not start proceed; the main frame's guard stops
       // them there, while other frames (a captcha widget's) load what they need.
       {Kind::Navigation, Cause::Other, "https://captcha.example/frame", Verdict::Proceed},
@@ -88,6 +94,7 @@ TEST(NavigationPolicy, KeepsTheMainFrameOnTheProgramsOrigin) {
       {"tamiro-app://localhos", false},
       {"about:blank?", false},
       {"data:text/html,<p>hi</p>", false},
+      {"blob:tamiro-app://localhost/5b1c9a7e-1111", false},
       {"tamiro-app://other/", false},
   };
   for (const auto& [uri, shown] : cases) {

@@ -1,3 +1,4 @@
+import { watchNextDownload } from "@/core/host-bridge";
 import type { EditorNotify } from "../editor-notify";
 import { imageBlobOf, mediaSubtype } from "./data-url";
 
@@ -13,9 +14,24 @@ export function downloadFileName(alt: string | null | undefined, type: string): 
   return `${alt || "image"}.${mediaSubtype(type)}`;
 }
 
+/** How long the desktop host may take to say how a download ended. */
+export const HOST_DOWNLOAD_PATIENCE_MS = 60_000;
+
+function withinPatience<T>(outcome: Promise<T>): Promise<T> {
+  return new Promise<T>((resolve, reject) => {
+    const timer = setTimeout(
+      () => reject(new Error("The desktop program did not say whether the image was saved")),
+      HOST_DOWNLOAD_PATIENCE_MS,
+    );
+    outcome.then(resolve, reject).finally(() => clearTimeout(timer));
+  });
+}
+
 async function download(src: string, alt: string | null): Promise<void> {
   const blob = await imageBlobOf(src);
   const url = URL.createObjectURL(blob);
+  // In the desktop program the host saves the file and says how that went.
+  const saving = await watchNextDownload().catch(() => null);
   try {
     const anchor = document.createElement("a");
     anchor.href = url;
@@ -23,6 +39,10 @@ async function download(src: string, alt: string | null): Promise<void> {
     document.body.append(anchor);
     anchor.click();
     anchor.remove();
+    if (saving) {
+      const outcome = await withinPatience(saving.finished);
+      if (outcome.error !== null) throw new Error(outcome.error);
+    }
   } finally {
     setTimeout(() => URL.revokeObjectURL(url), 1000);
   }

@@ -15,8 +15,10 @@ NavigationVerdict decideNavigation(const NavigationRequest& request, std::string
     case NavigationRequestKind::Navigation: {
       const bool byTheUser =
           request.cause == NavigationCause::LinkClicked || request.cause == NavigationCause::FormSubmitted;
-      return byTheUser && !mayShowInMainFrame(request.uri, allowedOrigin) ? NavigationVerdict::Refuse
-                                                                          : NavigationVerdict::Proceed;
+      // A link to one of the page's own objects is how it offers a download.
+      const bool ownObject = request.uri && app::isObjectOfOrigin(*request.uri, allowedOrigin);
+      return byTheUser && !ownObject && !mayShowInMainFrame(request.uri, allowedOrigin) ? NavigationVerdict::Refuse
+                                                                                        : NavigationVerdict::Proceed;
     }
     case NavigationRequestKind::Other:
       break;

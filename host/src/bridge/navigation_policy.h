@@ -28,7 +28,8 @@ enum class NavigationVerdict {
 };
 
 // Link clicks and form submissions that would take a frame away from the
-// program's origin are refused; a new window never opens, its address goes
+// program's origin are refused, except links to the page's own objects
+// (downloads it offers: the main frame never shows one); a new window never opens, its address goes
 // outside instead. Other loads (a captcha widget's frame, say) proceed: what
 // the main frame ends up showing is checked by mayShowInMainFrame.
 NavigationVerdict decideNavigation(const NavigationRequest& request, std::string_view allowedOrigin);
