@@ -159,18 +159,88 @@ describe("deep links and one instance per user", () => {
     }
   });
 
-  it("stores the token of a sign-in link handed to the window that opened the sign-in", async () => {
+  it("starts a first launch on the address of its deep link, query included, in a window that started the sign-in", async () => {
     const env = freshUserEnvironment(screen.display);
-    const session = await startHostSession(automationHostBinary, env);
+    // The window that opened the browser sign-in was closed; the mark stays.
+    const opener = await startHostSession(automationHostBinary, env);
     try {
-      await pageLoaded(session);
-      await session.execute("localStorage.setItem('google-sign-in-started', String(Date.now()))");
-      expect(launchAgain(env, ["tamiro://login-callback?token=abc.def-123"]).status).toBe(0);
+      await pageLoaded(opener);
+      await opener.execute("localStorage.setItem('google-sign-in-started', String(Date.now()))");
+    } finally {
+      await opener.end();
+    }
+
+    const session = await startHostSession(automationHostBinary, env, ["tamiro://login-callback?token=abc.def-123"]);
+    try {
       // The sign-in callback page takes the token from its query and stores it.
       const token = await waitFor("the token from the link", async () =>
         (await session.execute<string | null>("return localStorage.getItem('token')")) ?? undefined,
       );
       expect(token).toBe("abc.def-123");
+      expect(await session.execute("return localStorage.getItem('google-sign-in-started')")).toBeNull();
+    } finally {
+      await session.end();
+    }
+  });
+
+  it("stores nothing from a sign-in link that no window here started", async () => {
+    const session = await startHostSession(automationHostBinary, freshUserEnvironment(screen.display), [
+      "tamiro://login-callback?token=forged.by-a-page",
+    ]);
+    try {
+      await waitFor("the refusal", async () =>
+        (await session.execute<string>("return document.body.innerText")).includes("Sign-in link refused")
+          ? true
+          : undefined,
+      );
+      expect(await session.url()).toBe("tamiro-app://localhost/login");
+      expect(await session.execute("return localStorage.getItem('token')")).toBeNull();
+    } finally {
+      await session.end();
+    }
+  });
+
+  it("keeps the screen for hostile links handed to the running window", async () => {
+    const env = freshUserEnvironment(screen.display);
+    const session = await startHostSession(automationHostBinary, env);
+    try {
+      await pageLoaded(session);
+      const screenBefore = await session.url();
+      // The page writes every link it ignores to the diagnostic log.
+      await session.execute(`
+        window.__ignoredLinks = 0;
+        const warn = console.warn;
+        console.warn = (...args) => {
+          if (String(args[0]).startsWith("Ignored a deep link")) window.__ignoredLinks += 1;
+          warn(...args);
+        };`);
+      const handOvers = () => session.output().split("a new app instance was opened with").length - 1;
+      // Whether the host takes the text for a tamiro: link and passes it on;
+      // the page then ignores it.
+      const hostile: [link: string, passedOn: boolean][] = [
+        ["tamiro://http://[", true],
+        [`tamiro://projects/${"7".repeat(60 * 1024)}`, true],
+        ["tamiro://tamiro://tamiro://projects/7\u0007", true],
+        ["tamiro://javascript:alert(1)", false],
+      ];
+      for (const [link, passedOn] of hostile) {
+        const linksBefore = await invoke(session, "plugin:deep-link|get_current");
+        const ignoredBefore = await session.execute<number>("return window.__ignoredLinks");
+        const handedBefore = handOvers();
+        expect(launchAgain(env, [link]).status).toBe(0);
+        await waitFor("the hand-over", async () => (handOvers() > handedBefore ? true : undefined));
+        const linksAfter = await invoke(session, "plugin:deep-link|get_current");
+        const taken = JSON.stringify(linksAfter) === JSON.stringify({ ok: [link] });
+        expect({ link: link.slice(0, 40), taken }).toEqual({ link: link.slice(0, 40), taken: passedOn });
+        if (!passedOn) expect(linksAfter).toEqual(linksBefore);
+        if (passedOn) {
+          await waitFor(`the page to ignore ${link.slice(0, 40)}`, async () =>
+            (await session.execute<number>("return window.__ignoredLinks")) > ignoredBefore ? true : undefined,
+          );
+        }
+        expect(await session.url()).toBe(screenBefore);
+        expect(await session.execute<string>("return document.body.innerText")).toContain("Login");
+      }
     } finally {
       await session.end();
     }
