@@ -25,10 +25,13 @@ const invoke = (session: HostSession, command: string, args: Record<string, unkn
     args,
   );
 
-// Signed out, the client settles on its sign-in screen.
+// Signed out, the client settles on its sign-in screen (loaded on first use).
 async function pageLoaded(session: HostSession) {
   await waitFor("the sign-in screen", async () =>
-    (await session.url()).startsWith("tamiro-app://localhost/login") ? true : undefined,
+    (await session.url()).startsWith("tamiro-app://localhost/login") &&
+    (await session.execute<string>("return document.body.innerText")).includes("Login")
+      ? true
+      : undefined,
   );
 }
 

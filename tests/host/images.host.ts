@@ -29,9 +29,10 @@ interface DownloadOutcome {
   error: string | null;
 }
 
+// Signed out, the client settles on its sign-in screen (loaded on first use).
 async function pageLoaded(session: HostSession) {
   await waitFor("the sign-in screen", async () =>
-    (await session.url()).startsWith("tamiro-app://localhost/login") ? true : undefined,
+    (await session.execute<string>("return document.body.innerText")).includes("Login") ? true : undefined,
   );
 }
 

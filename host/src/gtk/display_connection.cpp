@@ -23,8 +23,9 @@ bool namesADisplay() {
 bool openDisplay(int& argc, char**& argv) {
   const gint64 deadline = g_get_monotonic_time() + kDisplayPatienceMicroseconds;
   // A later call parses no arguments again; it only tries the display anew.
-  while (!gtk_init_check(&argc, &argv)) {
+  for (bool first = true; !gtk_init_check(&argc, &argv); first = false) {
     if (!namesADisplay() || g_get_monotonic_time() >= deadline) return false;
+    if (first) g_printerr("tamiro: the display refused the connection; trying again for a few seconds\n");
     g_usleep(kRetryMicroseconds);
   }
   return true;
