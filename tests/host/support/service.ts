@@ -17,7 +17,7 @@ export interface ReferenceService {
   url: string;
   /** Everything the service has written: one line per request. */
   output(): string;
-  call<T>(method: string, path: string, body?: unknown): Promise<T>;
+  call<T>(method: string, path: string, body?: unknown, headers?: Record<string, string>): Promise<T>;
   stop(): Promise<void>;
 }
 
@@ -43,10 +43,10 @@ export async function startReferenceService(extraArguments: string[]): Promise<R
     throw new Error(`${error.message}\n${output.text()}`);
   });
 
-  async function call<T>(method: string, path: string, body?: unknown): Promise<T> {
+  async function call<T>(method: string, path: string, body?: unknown, headers: Record<string, string> = {}): Promise<T> {
     const answer = await fetch(`${url}${path}`, {
       method,
-      headers: { "Content-Type": "application/json" },
+      headers: { "Content-Type": "application/json", ...headers },
       body: body === undefined ? undefined : JSON.stringify(body),
     });
     const text = await answer.text();
