@@ -31,7 +31,7 @@ campaign() {
   "$binary" -runs="$runs" -max_len="$max_len" -print_final_stats=1 -artifact_prefix="$found/" \
     "$work" "${inputs[@]}" >"$log" 2>&1 || status=$?
   local executed crashes
-  executed=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+  executed=$(grep -a -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
   crashes=$(find "$found" -type f | wc -l)
   if [ "$status" -ne 0 ] || [ "$crashes" -ne 0 ]; then
     findings=$((findings + 1))

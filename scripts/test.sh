@@ -3,7 +3,7 @@
 # boundaries, Prettier, clang-format, clang-tidy) and then every test:
 # TypeScript checks, C++ tests (CTest), client unit tests (Vitest), end-to-end
 # runs in Chromium against the reference service, the real host under Xvfb, and
-# a bounded fuzzing run of the host's message decoders. Stops at the first finding.
+# a bounded fuzzing run of the host's message decoders and the service's router. Stops at the first finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -32,8 +32,9 @@ npx vitest run --config vitest.e2e.config.ts
 step "Host tests (Xvfb)"
 npx vitest run --config vitest.host.config.ts
 
-step "Fuzzing the host's decoders (bounded)"
+step "Fuzzing the host's decoders and the service's request handling (bounded)"
 FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash host/fuzz/run.sh
+FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash service/fuzz/build.sh
 
 echo
 echo "All test suites passed."

@@ -1,14 +1,16 @@
 // Feeds arbitrary requests through the service's router, signed in as the
 // owner of one of two organizations. Besides not crashing, two rules hold for
 // every answer: it never carries the other organization's data, and it is
-// never a 5xx.
+// never a 5xx unless the store was made to fail during that request, when it
+// is a plain 500 that tells nothing of the store's own message.
 //
 // Input: byte 0 picks the method, byte 1 whether the caller's token and
-// organization header are added; then the target (path and query) up to the
-// first newline, "Name: value" header lines up to an empty line, and the rest
-// is the body.
+// organization header are added and whether the store fails (both bytes say
+// where); then the target (path and query) up to the first newline,
+// "Name: value" header lines up to an empty line, and the rest is the body.
 #include <httplib.h>
 #include <sodium.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <array>
@@ -38,6 +40,35 @@ struct World {
 };
 
 World* world = nullptr;
+
+// Store failure: every statement the service prepares asks this authorizer
+// about each table, column and action it touches. Once armed with `allowed`,
+// the store answers that many questions and refuses every later one, as a
+// full disk or a damaged file would, ROLLBACK included: a request then fails
+// part-way through, at a point the input chooses.
+struct StoreFailure {
+  bool armed = false;
+  int allowed = 0;
+  bool happened = false;
+};
+StoreFailure storeFailure;
+
+int authorize(void* /*unused*/, int /*action*/, const char* /*a*/, const char* /*b*/, const char* /*c*/,
+              const char* /*d*/) {
+  if (!storeFailure.armed) return SQLITE_OK;
+  if (storeFailure.allowed > 0) {
+    --storeFailure.allowed;
+    return SQLITE_OK;
+  }
+  storeFailure.happened = true;
+  return SQLITE_DENY;
+}
+
+// Runs for every connection the service opens.
+int onOpen(sqlite3* handle, const char** /*error*/, const void* /*api*/) {
+  sqlite3_set_authorizer(handle, authorize, nullptr);
+  return SQLITE_OK;
+}
 
 httplib::Response send(const std::string& method, const std::string& target, httplib::Headers headers,
                        std::string body) {
@@ -99,6 +130,8 @@ std::pair<std::string, std::string> organization(const std::string& stem) {
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
   tamiro::crypto::initialize();
+  // sqlite3_auto_extension takes its entry point as a plain function pointer.
+  sqlite3_auto_extension(reinterpret_cast<void (*)()>(onOpen));
   world = new World();
   // A RAM-backed folder where there is one: the database stays in memory.
   const std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : "/tmp";
@@ -164,7 +197,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     headers.emplace(header.substr(0, colon), value);
   }
 
+  // The store's questions answered before it fails: 0 to 291, from the bits of
+  // the first two bytes the method and headers leave unused.
+  storeFailure = {.armed = (flags & 8) != 0, .allowed = (data[0] / 5) + (flags >> 4) * 16, .happened = false};
   const httplib::Response res = send(method, target, std::move(headers), std::string(rest));
+  const bool storeFailed = storeFailure.happened;
+  storeFailure.armed = false;
+  if (storeFailed && res.status >= 500) {
+    if (res.status != 500 || res.body.find("prohibited") != std::string::npos ||
+        res.body.find("prepare") != std::string::npos || res.body.find("sql") != std::string::npos) {
+      std::fprintf(stderr, "router_fuzz: a failing store answered %d: %s\n", res.status,
+                   res.body.substr(0, 500).c_str());
+      std::abort();
+    }
+    return 0;
+  }
   if (res.status >= 500) {
     std::fprintf(stderr, "router_fuzz: %s %s answered %d: %s\n", method.c_str(), target.c_str(), res.status,
                  res.body.substr(0, 500).c_str());

@@ -109,6 +109,9 @@ Lease Pool::acquire() {
 }
 
 void Pool::release(std::unique_ptr<Connection> connection) {
+  // A connection still inside a transaction would hand its half-done writes
+  // and its write lock to the next request; closing it rolls them back.
+  if (connection->inTransaction()) return;
   std::lock_guard lock(mutex_);
   idle_.push_back(std::move(connection));
 }

@@ -53,6 +53,8 @@ class Connection {
   void exec(const std::string& sql);
   int64_t lastInsertId() const { return sqlite3_last_insert_rowid(handle_); }
   int changes() const { return sqlite3_changes(handle_); }
+  // True while a transaction is open, as after a COMMIT and ROLLBACK that both failed.
+  bool inTransaction() const { return sqlite3_get_autocommit(handle_) == 0; }
 
  private:
   sqlite3* handle_ = nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "crypto.h"
+#include "database.h"
 #include "list_query.h"
 #include "options.h"
 #include "permissions.h"
@@ -106,6 +110,30 @@ TEST(ListQueryPlan, BindsValuesAndNeverSplicesThem) {
 
 namespace tamiro {
 namespace {
+
+// A request whose COMMIT and ROLLBACK both failed leaves its connection inside
+// the transaction: reused, it would show the half-done write to the next
+// request and keep every other writer waiting.
+TEST(ConnectionPool, NeverHandsOnAConnectionLeftInATransaction) {
+  const auto folder = std::filesystem::temp_directory_path() / ("tamiro-pool-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "pool.sqlite3").string();
+  {
+    db::Pool pool(path);
+    pool.acquire()->exec("CREATE TABLE notes (text TEXT)");
+    {
+      auto stuck = pool.acquire();
+      stuck->exec("BEGIN IMMEDIATE; INSERT INTO notes VALUES ('half done')");
+    }
+    auto next = pool.acquire();
+    EXPECT_FALSE(next->inTransaction());
+    next->exec("BEGIN IMMEDIATE; INSERT INTO notes VALUES ('whole'); COMMIT");
+    auto count = next->prepare("SELECT group_concat(text) FROM notes");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.text(0), "whole");
+  }
+  std::filesystem::remove_all(folder);
+}
 
 TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
   auto parsed = parseOptions({"--port", "0", "--dev", "--allow-origin", "http://a.test", "--allow-origin",
