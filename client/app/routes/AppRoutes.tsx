@@ -4,6 +4,7 @@ import { SignedInLayout } from "@/app/layout/SignedInLayout";
 import { homeRoute } from "@/core/resources/resource-table";
 import { useFrameResources } from "@/core/resources/ResourcesProvider";
 import {
+  BudgetRequestPage,
   ChangePasswordPage,
   ForgottenPasswordPage,
   InviteRegisterPage,
@@ -45,10 +46,7 @@ export function AppRoutes() {
             <Route index element={<GoHome />} />
             <Route path="/projects" element={<ProjectListPage />} />
             <Route path="/projects/:id" element={<ProjectPage />} />
-            <Route
-              path="/budget-requests/:id"
-              element={<SignedInPlaceholder title="Budget request" showBackButton />}
-            />
+            <Route path="/budget-requests/:id" element={<BudgetRequestPage />} />
             <Route path="/account/settings" element={<SignedInPlaceholder title="Account" showBackButton />} />
             <Route
               path="/organization/settings"

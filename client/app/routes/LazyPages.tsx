@@ -30,3 +30,7 @@ export const ChangePasswordPage = lazyPage(
 export const OnboardingPage = lazyPage(() => import("@/accounts/onboarding/OnboardingPage"), "OnboardingPage");
 export const ProjectListPage = lazyPage(() => import("@/projects/list/ProjectListPage"), "ProjectListPage");
 export const ProjectPage = lazyPage(() => import("@/projects/detail/ProjectPage"), "ProjectPage");
+export const BudgetRequestPage = lazyPage(
+  () => import("@/projects/budget-requests/BudgetRequestPage"),
+  "BudgetRequestPage",
+);

@@ -42,7 +42,7 @@ describe("routes and guards", () => {
     ["/", true, ORGS, "/projects", true, "Projects"],
     ["/projects", true, ORGS, "/projects", true, "Projects"],
     ["/projects/7", true, ORGS, "/projects/7?current=1&pageSize=10", true, "Project 7"],
-    ["/budget-requests/9", true, ORGS, "/budget-requests/9", true, "Budget request"],
+    ["/budget-requests/9", true, ORGS, "/budget-requests/9", true, "Budget request 9"],
     ["/account/settings", true, ORGS, "/account/settings", true, "Account"],
     ["/organization/settings", true, ORGS, "/organization/settings", true, "Organization"],
     ["/login", true, ORGS, "/projects", true, "Projects"],

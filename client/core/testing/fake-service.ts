@@ -8,7 +8,7 @@ export interface FakeServiceState {
   identity?: { firstName: string; lastName: string; email: string };
 }
 
-/** Answers the frame's reads (sign-in check, identity, organizations, membership, empty projects) like the service would. */
+/** Answers the frame's reads (sign-in check, identity, organizations, membership, empty projects, one project or budget request) like the service would. */
 export function fakeService(state: FakeServiceState) {
   const answer = (request: SentRequest): FakeAnswer => {
     const url = new URL(request.url);
@@ -38,6 +38,23 @@ export function fakeService(state: FakeServiceState) {
       return {
         status: 200,
         body: { id, title: `Project ${id}`, description: "A project of the fake service.", icon: id, tags: [] },
+      };
+    }
+    const budgetRequest = /^\/budget-requests\/([^/]+)$/.exec(url.pathname);
+    if (budgetRequest) {
+      const id = decodeURIComponent(budgetRequest[1]!);
+      return {
+        status: 200,
+        body: {
+          id,
+          title: `Budget request ${id}`,
+          description: '<p class="text-node">A request of the fake service.</p>',
+          amount: 10,
+          projectId: "1",
+          status: "pending",
+          creatorName: "Ada Lovelace",
+          createdAt: "2026-12-15T09:30:00Z",
+        },
       };
     }
     if (url.pathname === "/members/me")

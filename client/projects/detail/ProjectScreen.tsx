@@ -1,16 +1,20 @@
 import { useLocation, useNavigate } from "react-router";
+import { CirclePlus } from "lucide-react";
 import { useCan } from "@/core/access/use-can";
 import type { BaseRecord } from "@/core/data-provider-types";
+import { useCreate } from "@/core/data/use-create";
 import { useDelete } from "@/core/data/use-delete";
 import { useOne } from "@/core/data/use-one";
 import { useUpdate } from "@/core/data/use-update";
 import { useNavigation } from "@/core/navigation/use-navigation";
 import { TableSearchField } from "@/core/table/TableSearchField";
+import { Button } from "@/ui/Button";
 import { PageBody, PageFooterBar, PageFrame, PageHeader, PageToolbar } from "@/ui/PageFrame";
 import { PageSizeSelect } from "@/ui/PageSizeSelect";
 import { PageStrip } from "@/ui/PageStrip";
 import { RowCountLine } from "@/ui/RowCountLine";
-import { toBudgetRequestRow } from "../budget-requests/budget-request";
+import { budgetRequestBody, toBudgetRequestRow, type BudgetRequestValues } from "../budget-requests/budget-request";
+import { BudgetRequestDialog } from "../budget-requests/BudgetRequestDialog";
 import { toProject, type ProjectValues } from "../project";
 import { ProjectMenu } from "./ProjectMenu";
 import { ProjectSidePanel } from "./ProjectSidePanel";
@@ -28,6 +32,7 @@ export function ProjectScreen({ id }: { id: string }) {
   const canDelete = useCan({ resource: "project", action: "delete" }).data?.can === true;
   const update = useUpdate();
   const remove = useDelete();
+  const create = useCreate();
 
   const table = useProjectRequests(project?.id);
   const rows = table.tableQuery.isError ? [] : (table.tableQuery.data?.data ?? []).map(toBudgetRequestRow);
@@ -39,6 +44,8 @@ export function ProjectScreen({ id }: { id: string }) {
       // The same screen again, as a new history entry.
       { onSuccess: () => navigate({ pathname: location.pathname, search: location.search }) },
     );
+  const createRequest = (values: BudgetRequestValues) =>
+    create.mutateAsync({ resource: "budget-requests", values: budgetRequestBody(values) });
   // Leaves at once; the outcome shows on the project list.
   const deleteProject = () => {
     if (!project) return;
@@ -69,6 +76,16 @@ export function ProjectScreen({ id }: { id: string }) {
               filters={table.filters}
               setFilters={table.setFilters}
               label="Search for budget requests"
+            />
+            <BudgetRequestDialog
+              projectId={project?.id ?? id}
+              onSubmit={createRequest}
+              trigger={
+                <Button size="sm" aria-label="Create budget request">
+                  <CirclePlus aria-hidden="true" />
+                  <span className="hidden sm:inline">Create budget request</span>
+                </Button>
+              }
             />
           </PageToolbar>
           <PageBody>

@@ -8,13 +8,14 @@ import { SidebarProvider } from "@/ui/sidebar/SidebarProvider";
 /**
  * Renders a projects screen on its route inside the frame with the real
  * providers; notifications are recorded and failed reads are not retried.
+ * Several addresses make a history whose last entry is shown.
  */
-export function renderProjectRoute(route: string, address: string, screen: ReactElement) {
+export function renderProjectRoute(route: string, address: string | string[], screen: ReactElement) {
   const frame = testFrame();
   frame.queryClient.setDefaultOptions({ queries: { ...frame.queryClient.getDefaultOptions().queries, retry: false } });
   const view = render(
     <frame.wrapper>
-      <MemoryRouter initialEntries={[address]}>
+      <MemoryRouter initialEntries={typeof address === "string" ? [address] : address}>
         <TooltipProvider>
           <SidebarProvider>
             <Routes>

@@ -1,0 +1,79 @@
+import { useEffect, useRef, useState } from "react";
+import { useLocation, useNavigate } from "react-router";
+import type { BaseRecord } from "@/core/data-provider-types";
+import { useDelete } from "@/core/data/use-delete";
+import { useOne } from "@/core/data/use-one";
+import { useUpdate } from "@/core/data/use-update";
+import { PageFrame, PageHeader } from "@/ui/PageFrame";
+import { AmountCard } from "./AmountCard";
+import { budgetRequestBody, isPending, toBudgetRequest, type BudgetRequestValues } from "./budget-request";
+import { BudgetRequestDialog } from "./BudgetRequestDialog";
+import { DecisionButtons } from "./DecisionButtons";
+import { DescriptionCard } from "./DescriptionCard";
+import { RequestMenu } from "./RequestMenu";
+import { useDecision } from "./use-decision";
+
+/**
+ * One budget request: its description, amount and filing. While it is pending the
+ * header offers the decisions the user may take, and editing and deleting; a
+ * decided request is read-only for everyone.
+ */
+export function BudgetRequestScreen({ id }: { id: string }) {
+  const navigate = useNavigate();
+  const location = useLocation();
+  const query = useOne<BaseRecord>({ resource: "budget-requests", id });
+  const request = query.data ? toBudgetRequest(query.data.data) : undefined;
+  const { decide, deciding } = useDecision(id);
+  const update = useUpdate();
+  const remove = useDelete();
+  const [editing, setEditing] = useState(false);
+
+  // A request that cannot be read sends the user back where they came from, once.
+  const wentBack = useRef(false);
+  useEffect(() => {
+    if (query.isError && !request && !wentBack.current) {
+      wentBack.current = true;
+      navigate(-1);
+    }
+  }, [query.isError, request, navigate]);
+
+  const save = (values: BudgetRequestValues) =>
+    update.mutateAsync(
+      { resource: "budget-requests", id, values: budgetRequestBody(values) },
+      // The same screen again, as a new history entry.
+      { onSuccess: () => navigate({ pathname: location.pathname, search: location.search }) },
+    );
+  // Leaves at once; the outcome shows on the project list.
+  const deleteRequest = () => {
+    remove.mutate({ resource: "budget-requests", id });
+    navigate("/");
+  };
+
+  const actions =
+    request && isPending(request)
+      ? [
+          <DecisionButtons key="decide" deciding={deciding} onDecide={(decision) => void decide(decision)} />,
+          <RequestMenu key="menu" onEdit={() => setEditing(true)} onDelete={deleteRequest} />,
+        ]
+      : [];
+
+  return (
+    <PageFrame>
+      <PageHeader title={request?.title ?? ""} showBackButton actions={actions} />
+      <div className="grid min-h-0 flex-1 auto-rows-min gap-4 overflow-y-auto p-4 lg:grid-cols-3">
+        <DescriptionCard request={request} className="min-w-0 lg:col-span-2" />
+        <AmountCard request={request} className="min-w-0 self-start" />
+      </div>
+      {/* Mounted per opening, so an edit starts from the values saved last. */}
+      {editing && request ? (
+        <BudgetRequestDialog
+          open
+          onOpenChange={setEditing}
+          projectId={request.projectId}
+          data={request}
+          onSubmit={save}
+        />
+      ) : null}
+    </PageFrame>
+  );
+}
