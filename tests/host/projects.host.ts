@@ -88,8 +88,7 @@ describe("projects in the real window", () => {
       await session.type("#project-description", "Typed into the real window's dialog.");
       await session.type("#project-tags", `runway${ENTER}`);
       await waitForText(session, "runway");
-      // At 600 pixels the dialog scrolls within itself; its last button sits below the fold.
-      await session.execute(`document.querySelector("[role=dialog] button[type=submit]").scrollIntoView({ block: "end" })`);
+      // At 600 pixels the dialog scrolls within itself; its buttons stay in sight.
       await session.click("[role=dialog] button[type=submit]");
       await waitFor("the new project first", async () =>
         (await cardTitles(session))[0] === "Made in the window" ? true : undefined,
@@ -110,7 +109,10 @@ describe("projects in the real window", () => {
       await session.click("nav[aria-label=pagination] button[aria-label='Go to next page']");
       await waitForText(session, "Showing 10-20 of 25 budget requests");
       expect(await address(session)).toMatch(/current=2/);
-      await session.execute("location.reload()");
+      await session.execute("window.beforeReload = true; location.reload()");
+      await waitFor("the reloaded page", async () =>
+        (await session.execute<boolean>("return window.beforeReload === true")) ? undefined : true,
+      );
       await waitForText(session, "Showing 10-20 of 25 budget requests");
 
       // Searching narrows the table to the matching requests.
