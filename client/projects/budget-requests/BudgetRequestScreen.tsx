@@ -4,6 +4,7 @@ import type { BaseRecord } from "@/core/data-provider-types";
 import { useDelete } from "@/core/data/use-delete";
 import { useOne } from "@/core/data/use-one";
 import { useUpdate } from "@/core/data/use-update";
+import { useNavigation } from "@/core/navigation/use-navigation";
 import { PageFrame, PageHeader } from "@/ui/PageFrame";
 import { AmountCard } from "./AmountCard";
 import { budgetRequestBody, isPending, toBudgetRequest, type BudgetRequestValues } from "./budget-request";
@@ -21,7 +22,11 @@ import { useDecision } from "./use-decision";
 export function BudgetRequestScreen({ id }: { id: string }) {
   const navigate = useNavigate();
   const location = useLocation();
-  const query = useOne<BaseRecord>({ resource: "budget-requests", id });
+  const { showUrl } = useNavigation();
+  // Once deleted, the request is not read again, even while the screen stays up
+  // until the next one has loaded.
+  const [deleted, setDeleted] = useState(false);
+  const query = useOne<BaseRecord>({ resource: "budget-requests", id, enabled: !deleted });
   const request = query.data ? toBudgetRequest(query.data.data) : undefined;
   const { decide, deciding } = useDecision(id);
   const update = useUpdate();
@@ -43,10 +48,11 @@ export function BudgetRequestScreen({ id }: { id: string }) {
       // The same screen again, as a new history entry.
       { onSuccess: () => navigate({ pathname: location.pathname, search: location.search }) },
     );
-  // Leaves at once; the outcome shows on the project list.
+  // Leaves at once for the request's project, whose table shows the outcome.
   const deleteRequest = () => {
+    setDeleted(true);
     remove.mutate({ resource: "budget-requests", id });
-    navigate("/");
+    navigate(request?.projectId ? showUrl("projects", request.projectId) : "/");
   };
 
   const actions =
