@@ -1,12 +1,18 @@
-import { screen, waitFor, within } from "@testing-library/react";
+import { act, screen, waitFor, within } from "@testing-library/react";
+import type { Editor } from "@tiptap/core";
 import userEvent from "@testing-library/user-event";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceBaseUrl } from "@/core/settings";
 import { fakeFetch, type SentRequest } from "@/core/testing/fake-fetch";
 import { renderProjectRoute } from "../testing/render-project-route";
 import { ProjectPage } from "./ProjectPage";
 
 beforeEach(() => vi.spyOn(console, "error").mockImplementation(() => {}));
+// The request dialog's editor scrolls its caret into view as it takes the focus; jsdom measures no ranges.
+beforeAll(() => {
+  Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList;
+  Range.prototype.getBoundingClientRect ??= () => new DOMRect();
+});
 afterEach(() => vi.unstubAllGlobals());
 
 const project = { id: "7", title: "Roof", description: "Fix the roof before winter.", icon: "x", tags: [] };
@@ -16,6 +22,7 @@ function serve(member: { isOwner: boolean; permissions: string[] }, rows: unknow
     const path = new URL(request.url).pathname;
     if (path === "/members/me") return { status: 200, body: member };
     if (path === "/projects/7") return { status: 200, body: project };
+    if (path === "/budget-requests" && request.method === "POST") return { status: 201, body: { id: "5" } };
     if (path === "/budget-requests") return { status: 200, body: { data: rows, totalRecords: rows.length } };
     return { status: 404, body: { message: "Not found" } };
   });
@@ -77,4 +84,37 @@ describe("the project screen", () => {
     expect(screen.getByText(/^Showing/).textContent).toBe("Showing 0-0 of 0 budget requests");
     expect(screen.queryByRole("button", { name: "Project actions" })).toBeNull();
   });
+
+  it("files two requests in a row, with a dismissed dialog between, each under the project", async () => {
+    const { sent } = serve({ isOwner: false, permissions: [] });
+    const { frame } = openScreen();
+    await screen.findByRole("heading", { level: 1, name: "Roof" });
+    const user = userEvent.setup();
+    const file = async (title: string) => {
+      await user.click(screen.getByRole("button", { name: "Create budget request" }));
+      const dialog = screen.getByRole("dialog");
+      const content = await waitFor(
+        () => dialog.querySelector<HTMLElement & { editor: Editor }>(".rich-text-content")!.editor,
+        { timeout: 5000 },
+      );
+      act(() => void content.commands.setContent(`<p>${title} for the roof</p>`, { emitUpdate: true }));
+      await user.type(within(dialog).getByLabelText("* Title"), title);
+      await user.type(within(dialog).getByLabelText("* Amount"), "5");
+      await user.click(within(dialog).getByRole("button", { name: "Create" }));
+      await waitFor(() => expect(screen.queryByRole("dialog")).toBeNull());
+    };
+    await file("Tiles");
+    await user.click(screen.getByRole("button", { name: "Create budget request" }));
+    await user.keyboard("{Escape}");
+    await file("Nails");
+    const posts = sent.filter((r) => r.method === "POST");
+    expect(posts.map((r) => r.body)).toEqual([
+      { title: "Tiles", description: '<p class="text-node">Tiles for the roof</p>', amount: 5, projectId: "7" },
+      { title: "Nails", description: '<p class="text-node">Nails for the roof</p>', amount: 5, projectId: "7" },
+    ]);
+    expect(frame.shown().filter(([title]) => title.startsWith("Successfully"))).toEqual([
+      ["Successfully created budget-request", "Success"],
+      ["Successfully created budget-request", "Success"],
+    ]);
+  }, 15_000);
 });
