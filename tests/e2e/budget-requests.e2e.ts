@@ -50,7 +50,7 @@ const stored = (who: Session, id: string) =>
   });
 
 /** Pastes a PNG picture of `size` bytes (padded after its end) into the open dialog's editor. */
-async function pastePicture(page: Page, size?: number) {
+async function pastePicture(page: Page, size?: number, { accepted = true } = {}) {
   await page.evaluate(async (wanted) => {
     const canvas = document.createElement("canvas");
     canvas.width = 240;
@@ -66,7 +66,9 @@ async function pastePicture(page: Page, size?: number) {
     const target = document.querySelector("[role=dialog] .rich-text-content")!;
     target.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
   }, size);
-  await page.locator("[role=dialog] .rich-text-content [data-image-status=loaded]").waitFor({ timeout: 20_000 });
+  if (accepted) {
+    await page.locator("[role=dialog] .rich-text-content [data-image-status=loaded]").waitFor({ timeout: 20_000 });
+  }
 }
 
 /** The dialog's editor has the focus, as it takes it when the dialog opens. */
@@ -269,6 +271,9 @@ describe("budget requests in Chromium", () => {
     const dialog = page.getByRole("dialog");
     await editorFocused(page);
     await page.keyboard.type("A full-size screenshot of the invoice");
+    // the editor's refusal shows among the frame's notifications
+    await pastePicture(page, 5 * 1024 * 1024 + 1, { accepted: false });
+    expect(await toast(page, "Image validation error")).toContain("size");
     await pastePicture(page, 5 * 1024 * 1024);
     await dialog.getByLabel("* Title").fill("Invoice");
     await dialog.getByLabel("* Amount").fill("12");
