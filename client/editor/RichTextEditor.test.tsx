@@ -1,4 +1,4 @@
-import { act, render } from "@testing-library/react";
+import { act, render, waitFor } from "@testing-library/react";
 import type { Editor, JSONContent } from "@tiptap/core";
 import { describe, expect, it, vi } from "vitest";
 import { RichTextEditor } from "./RichTextEditor";
@@ -31,6 +31,24 @@ describe("RichTextEditor", () => {
     const json = render(<RichTextEditor output="json" value="<p>x</p>" onChange={onJson} />);
     act(() => void mounted(json.container).commands.insertContent("y"));
     expect(onJson.mock.calls.at(-1)?.[0]).toMatchObject({ type: "doc", content: [{ type: "paragraph" }] });
+  });
+
+  it("takes the focus on arrival unless the user is already typing in another field", async () => {
+    const alone = render(<RichTextEditor autofocus value="<p>text</p>" />);
+    await waitFor(() => expect(document.activeElement).toBe(alone.container.querySelector(".rich-text-content")));
+    alone.unmount();
+
+    // A form whose title field the user reached before the editor was loaded.
+    const { container } = render(
+      <>
+        <input aria-label="Title" autoFocus />
+        <RichTextEditor autofocus value="<p>text</p>" />
+      </>,
+    );
+    // The editor would take the focus a frame after it was asked to.
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(document.activeElement).toBe(container.querySelector("input"));
   });
 
   it("shows the toolbar only while editable and follows the editable input", () => {

@@ -59,7 +59,7 @@ export function RichTextEditor(props: RichTextEditorProps) {
     extensions,
     content: initialContent,
     editable,
-    autofocus: autofocus ? "end" : false,
+    autofocus: false,
     immediatelyRender: true,
     shouldRerenderOnTransaction: false,
     editorProps: EDITOR_PROPS,
@@ -70,6 +70,13 @@ export function RichTextEditor(props: RichTextEditorProps) {
     },
     onBlur: () => latest.current.onBlur?.(),
   });
+
+  // Asked to take the focus, the editor (often loaded a moment after its form
+  // appeared) leaves it to a field the user has begun typing in meanwhile.
+  const [focusOnArrival] = useState(autofocus);
+  useEffect(() => {
+    if (focusOnArrival && !typingElsewhere(editor.view.dom)) editor.commands.focus("end");
+  }, [editor, focusOnArrival]);
 
   useEffect(() => {
     if (editor.isEditable !== editable) editor.setEditable(editable);
@@ -85,5 +92,14 @@ export function RichTextEditor(props: RichTextEditorProps) {
       <EditorContent editor={editor} className={`overflow-y-auto ${contentClassName}`} />
       <LinkBubble editor={editor} />
     </div>
+  );
+}
+
+function typingElsewhere(editorElement: HTMLElement): boolean {
+  const active = document.activeElement;
+  return (
+    active instanceof HTMLElement &&
+    !editorElement.contains(active) &&
+    active.matches("input, textarea, select, [contenteditable='true']")
   );
 }

@@ -1,0 +1,141 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startXvfb, type VirtualDisplay } from "./support/xvfb";
+import { waitFor } from "./support/processes";
+import { automationHostBinary, freshUserEnvironment } from "./support/paths";
+import { startHostSession, type HostSession } from "./support/webdriver";
+import { startReferenceService, type ReferenceService } from "./support/service";
+import { ownerOfNewOrganization, type SignedIn } from "./support/organization";
+
+// Filing a budget request from a project's screen and deciding it, in the real
+// window against the reference service: the rich-text description as WebKit
+// edits it, the amount as WebKit formats it, and the decision's effect.
+let screen: VirtualDisplay;
+let service: ReferenceService;
+let owner: SignedIn;
+beforeAll(async () => {
+  screen = await startXvfb();
+  service = await startReferenceService([]);
+  owner = await ownerOfNewOrganization(
+    service,
+    { email: "ada@example.com", password: "Correct-horse-9!", firstName: "Ada", lastName: "Lovelace" },
+    "Engines",
+  );
+});
+afterAll(async () => {
+  await service?.stop();
+  await screen?.stop();
+});
+
+const bodyText = (session: HostSession) => session.execute<string>("return document.body.innerText");
+const waitForText = (session: HostSession, what: string) =>
+  waitFor(`"${what}" on the screen`, async () => ((await bodyText(session)).includes(what) ? true : undefined));
+
+/** Clicks the button that reads `label`, as a user would. */
+async function clickButton(session: HostSession, label: string): Promise<void> {
+  const found = await session.execute<boolean>(
+    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
+     if (!button) return false;
+     document.querySelectorAll("[data-clicked-by-test]").forEach((b) => b.removeAttribute("data-clicked-by-test"));
+     button.setAttribute("data-clicked-by-test", "");
+     return true;`,
+    label,
+  );
+  if (!found) throw new Error(`no "${label}" button`);
+  await session.click("[data-clicked-by-test]");
+}
+
+const buttonLabels = (session: HostSession) =>
+  session.execute<string[]>(`return [...document.querySelectorAll("main button")].map((b) => b.textContent.trim());`);
+
+describe("budget requests in the real window", () => {
+  it("files a request with a formatted description from the project's screen and approves it", async () => {
+    const project = await service.call<{ id: string }>(
+      "POST",
+      "/projects",
+      { title: "Analytical engine", description: "The mill and the store.", icon: "engine", tags: [] },
+      owner.headers,
+    );
+    const session = await startHostSession(automationHostBinary, {
+      ...freshUserEnvironment(screen.display),
+      // A desktop user's language (the C locale has no digit grouping).
+      LANG: "en_US.UTF-8",
+    });
+    try {
+      await waitFor("the client", async () => ((await session.url()).startsWith("tamiro-app://") ? true : undefined));
+      await session.execute(
+        `localStorage.setItem("token", arguments[0]); localStorage.setItem("tenantId", arguments[1]);
+         location.assign(arguments[2]);`,
+        owner.token,
+        owner.tenantId,
+        `/projects/${project.id}`,
+      );
+      await waitForText(session, "Showing 0-0 of 0 budget requests");
+
+      await session.click("button[aria-label='Create budget request']");
+      // The description editor arrives a moment after the dialog: it must not take
+      // the keys of a title already being typed.
+      await session.type("#budget-request-title", "Brass for the mill");
+      await waitFor("the description editor", async () =>
+        (await session.execute<boolean>(`return Boolean(document.querySelector(".rich-text-content"))`))
+          ? true
+          : undefined,
+      );
+      expect(await session.execute<string>(`return document.querySelector("#budget-request-title").value`)).toBe(
+        "Brass for the mill",
+      );
+      await session.type(".rich-text-content", "Gears for the ");
+      await session.click("[role=dialog] button[aria-label=Bold]");
+      await session.type(".rich-text-content", "whole mill");
+      await session.type("#budget-request-amount", "1234567.891");
+      await session.click("[role=dialog] button[type=submit]");
+
+      await waitFor("the request in the project's table", async () =>
+        (
+          await session.execute<string>(
+            `return document.querySelector("section[aria-label='Budget requests'] tbody")?.textContent ?? ""`,
+          )
+        ).includes("Brass for the mill")
+          ? true
+          : undefined,
+        30_000,
+      ).catch(async (error: Error) => {
+        throw new Error(`${error.message}; the window shows:\n${await bodyText(session)}`);
+      });
+      const stored = await service.call<{ data: { id: string; description: string; amount: number }[] }>(
+        "GET",
+        `/budget-requests?pageIndex=1&pageSize=10&projectId=${project.id}`,
+        undefined,
+        owner.headers,
+      );
+      expect(stored.data).toHaveLength(1);
+      expect(stored.data[0]!.amount).toBe(1234567.891);
+      expect(stored.data[0]!.description).toBe('<p class="text-node">Gears for the <strong>whole mill</strong></p>');
+
+      await session.click("section[aria-label='Budget requests'] tbody tr td:nth-child(3)");
+      await waitForText(session, "Approve");
+      expect(await session.execute<string>(`return document.querySelector("[data-testid=amount]").textContent`)).toBe(
+        "1,234,567.891",
+      );
+
+      await clickButton(session, "Approve");
+      await waitForText(session, "Successfully approved");
+      await waitFor("the approved request without actions", async () => {
+        const labels = await buttonLabels(session);
+        return (await bodyText(session)).includes("Approved") && !labels.includes("Approve") ? labels : undefined;
+      });
+      expect(await buttonLabels(session)).not.toContain("Reject");
+      expect(await session.execute<boolean>(`return !document.querySelector("[aria-label='Budget request actions']")`)).toBe(
+        true,
+      );
+      const decided = await service.call<{ status: string }>(
+        "GET",
+        `/budget-requests/${stored.data[0]!.id}`,
+        undefined,
+        owner.headers,
+      );
+      expect(decided.status).toBe("approved");
+    } finally {
+      await session.end();
+    }
+  });
+});
