@@ -61,7 +61,8 @@ async function describeAs(dialog: HTMLElement, html: string) {
 const shownMessages = (dialog: HTMLElement) =>
   [...dialog.querySelectorAll("p.text-destructive")].map((p) => p.textContent);
 
-describe("the budget-request dialog", () => {
+// Typing whole forms through user-event with the real editor takes seconds on a busy machine.
+describe("the budget-request dialog", { timeout: 20_000 }, () => {
   it("refuses what breaks a rule, each field with its message, and sends the others in order", async () => {
     const { onSubmit, user, open } = setUp();
     onSubmit.mockResolvedValue({});

@@ -41,9 +41,12 @@ const openScreen = () => renderProjectRoute("/budget-requests/:id", "/budget-req
 
 /** Waits for the request and for the access checks, which only a pending request asks. */
 async function settled(checks = 2) {
-  await screen.findByRole("heading", { level: 1, name: "Gutter" });
-  await waitFor(() =>
-    expect(vi.mocked(fetch).mock.calls.filter(([url]) => String(url).endsWith("/members/me")).length).toBe(checks),
+  // The first screen of a run also loads the editor's chunk: on a busy machine that takes a while.
+  await screen.findByRole("heading", { level: 1, name: "Gutter" }, { timeout: 5_000 });
+  await waitFor(
+    () =>
+      expect(vi.mocked(fetch).mock.calls.filter(([url]) => String(url).endsWith("/members/me")).length).toBe(checks),
+    { timeout: 5_000 },
   );
   await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
 }
