@@ -1,4 +1,4 @@
-import { useReducer } from "react";
+import { useReducer, useRef } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { authKeys } from "@/core/auth/auth-keys";
 import { useGetIdentity } from "@/core/auth/use-get-identity";
@@ -19,6 +19,8 @@ export function TwoFactorCard() {
   // One code form for both dialogs: what was typed in one is still there in the other.
   const form = useValidatedForm<CodeValues>(codeSchema, { oneTimePassword: "" });
   const enabled = identity?.twoFactorEnabled === true;
+  // A reopening while the first request is still out must not send a second one.
+  const setupPending = useRef(false);
 
   const finish = () => {
     dispatch({ type: "reset" });
@@ -26,13 +28,15 @@ export function TwoFactorCard() {
   };
 
   const openWizard = () => {
-    const fetchSetup = needsSetup(state);
     dispatch({ type: "open-wizard" });
-    if (!fetchSetup) return;
-    fetchTwoFactorSetup().then(
-      (setup) => dispatch({ type: "setup-arrived", setup }),
-      (error: unknown) => console.error("Could not read the two-factor set-up", error),
-    );
+    if (!needsSetup(state) || setupPending.current) return;
+    setupPending.current = true;
+    fetchTwoFactorSetup()
+      .then(
+        (setup) => dispatch({ type: "setup-arrived", setup }),
+        (error: unknown) => console.error("Could not read the two-factor set-up", error),
+      )
+      .finally(() => (setupPending.current = false));
   };
 
   const verify = async ({ oneTimePassword }: CodeValues) => {
