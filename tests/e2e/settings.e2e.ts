@@ -71,11 +71,20 @@ describe("settings in Chromium", () => {
     const token = await registerAndSignIn(account);
     const tenantId = await createOrganization(token, "Twofactor Org");
     const page = await open("/account/settings", token, tenantId);
+    const setupReads: string[] = [];
+    page.on("request", (request) => {
+      if (request.method() === "GET" && request.url().endsWith("/account/2fa/setup")) setupReads.push(request.url());
+    });
 
     await page.getByRole("button", { name: "Security" }).click();
     await page.getByRole("button", { name: "Enable" }).click();
     const key = await page.getByTestId("two-factor-key").innerText();
     await page.getByRole("button", { name: "Continue" }).click();
+    // Escape keeps the step, and the reopened wizard keeps the secret already scanned.
+    await page.keyboard.press("Escape");
+    await page.getByRole("button", { name: "Enable" }).click();
+    await page.getByText("Enter the six-digit code from your authenticator app.").waitFor();
+    expect(setupReads).toHaveLength(1);
     const code = page.getByRole("dialog").locator("input");
     // A wrong code first: the alert, then the right code goes on.
     const right = oneTimeCode(key);
@@ -86,7 +95,8 @@ describe("settings in Chromium", () => {
     await code.pressSequentially(oneTimeCode(key));
     await page.getByRole("button", { name: "Verify setup" }).click();
     expect(await page.getByLabel("Recovery sentence").inputValue()).toMatch(/\w+ \w+/);
-    await page.getByRole("button", { name: "Finish setup" }).click();
+    // Escape at the last step finishes: the code is already active.
+    await page.keyboard.press("Escape");
     await page.getByRole("button", { name: "Disable" }).waitFor();
     expect((await identity(token)).twoFactorEnabled).toBe(true);
 
@@ -105,6 +115,20 @@ describe("settings in Chromium", () => {
     await page.getByRole("button", { name: "Disable 2FA" }).click();
     await page.getByRole("button", { name: "Enable" }).waitFor();
     expect((await identity(token)).twoFactorEnabled).toBe(false);
+  });
+
+  it("applies and keeps the chosen theme, and never deletes the account", async () => {
+    const token = await registerAndSignIn(newAccount("Theo", "Theme"));
+    const page = await open("/account/settings", token, await createOrganization(token, "Theme Org"));
+    expect(await page.getByRole("button", { name: "Delete" }).isDisabled()).toBe(true);
+    await page.getByRole("button", { name: "Appearance" }).click();
+    expect(await page.getByRole("radio", { name: "Light" }).getAttribute("aria-checked")).toBe("true");
+    await page.getByRole("radio", { name: "Dark" }).click();
+    expect(await page.evaluate(() => document.documentElement.className)).toContain("dark");
+    await page.reload();
+    await page.getByRole("button", { name: "Appearance" }).click();
+    expect(await page.getByRole("radio", { name: "Dark" }).getAttribute("aria-checked")).toBe("true");
+    expect(await page.evaluate(() => document.documentElement.className)).toContain("dark");
   });
 
   it("renames the organization, invites through the outbox link, changes the new member's role and removes them", async () => {
