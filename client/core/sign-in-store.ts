@@ -31,6 +31,8 @@ export const SignInStore = {
   setToken: (token: string): void => writeToken(token),
   getTenantId: (): string | null => read("tenantId"),
   setTenantId: (tenantId: string): void => localStorage.setItem("tenantId", tenantId),
+  /** Forgets the current organization, so that the organization guard picks one again. */
+  forgetTenantId: (): void => localStorage.removeItem("tenantId"),
   getTheme: (): string | null => read("app-theme"),
   setTheme: (theme: string): void => localStorage.setItem("app-theme", theme),
   /** Forgets the sign-in (token and organization); the theme stays. Throws when the storage refuses. */

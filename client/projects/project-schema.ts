@@ -13,3 +13,7 @@ export const projectSchema = z.object({
   icon: z.string().min(1, { message: "Icon is required" }),
   tags: z.array(z.string()),
 }) satisfies z.ZodType<ProjectValues>;
+
+/** A project takes at most six tags of at most 16 characters each. */
+export const PROJECT_TAG_LIMIT = 6;
+export const PROJECT_TAG_MAX_LENGTH = 16;

@@ -5,7 +5,7 @@ import { changePasswordSchema, forgottenPasswordSchema } from "../password/passw
 import { inviteRegisterSchema, registerSchema } from "../register/register-schema";
 import { signInSchema } from "../sign-in/sign-in-schema";
 import { onboardingSchema } from "../onboarding/onboarding-schema";
-import { EmailRule } from "./email-rule";
+import { EmailRule } from "../email-rule";
 import { firstPasswordProblem } from "./password-policy";
 
 describe("EmailRule", () => {

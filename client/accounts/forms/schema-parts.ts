@@ -1,5 +1,5 @@
 import { z } from "zod";
-import { EmailRule } from "./email-rule";
+import { EmailRule } from "../email-rule";
 import { firstPasswordProblem, PASSWORD_EQUALS_EMAIL } from "./password-policy";
 
 /** A text that must not be empty. */

@@ -9,7 +9,7 @@ import { useLogin } from "@/core/auth/use-login";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile, type TurnstileHandle } from "../captcha/Turnstile";
 import { FormField, fieldInputProps } from "@/ui/FormField";
-import { InputOTP } from "../forms/InputOTP";
+import { InputOTP } from "../InputOTP";
 import { useValidatedForm } from "@/ui/use-validated-form";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";

@@ -17,6 +17,7 @@ import {
   SidebarMenuItem,
 } from "@/ui/sidebar/Sidebar";
 import { useSidebar } from "@/ui/sidebar/SidebarProvider";
+import { OrganizationSwitcher } from "./OrganizationSwitcher";
 import { UserMenu } from "./UserMenu";
 
 const MAIN_NAVIGATION = [{ title: "Projects", target: "/projects", Icon: Folder }] as const;
@@ -48,6 +49,9 @@ export function AppSidebar() {
         </Button>
       </SidebarHeader>
       <SidebarContent>
+        <SidebarGroup>
+          <OrganizationSwitcher />
+        </SidebarGroup>
         <SidebarGroup>
           <SidebarGroupContent>
             <SidebarMenu>

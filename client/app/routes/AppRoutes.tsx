@@ -4,11 +4,13 @@ import { SignedInLayout } from "@/app/layout/SignedInLayout";
 import { homeRoute } from "@/core/resources/resource-table";
 import { useFrameResources } from "@/core/resources/ResourcesProvider";
 import {
+  AccountSettingsPage,
   BudgetRequestPage,
   ChangePasswordPage,
   ForgottenPasswordPage,
   InviteRegisterPage,
   OnboardingPage,
+  OrganizationSettingsPage,
   ProjectListPage,
   ProjectPage,
   RegisterPage,
@@ -17,7 +19,6 @@ import {
 import { NotFoundPage } from "./NotFoundPage";
 import { PageErrorBoundary } from "./PageErrorBoundary";
 import { OrganizationGuard, ONBOARDING_PATH } from "./OrganizationGuard";
-import { SignedInPlaceholder } from "./PlaceholderPages";
 import { SignInGuard } from "./SignInGuard";
 
 function SignedInFrame() {
@@ -47,11 +48,8 @@ export function AppRoutes() {
             <Route path="/projects" element={<ProjectListPage />} />
             <Route path="/projects/:id" element={<ProjectPage />} />
             <Route path="/budget-requests/:id" element={<BudgetRequestPage />} />
-            <Route path="/account/settings" element={<SignedInPlaceholder title="Account" showBackButton />} />
-            <Route
-              path="/organization/settings"
-              element={<SignedInPlaceholder title="Organization" showBackButton />}
-            />
+            <Route path="/account/settings" element={<AccountSettingsPage />} />
+            <Route path="/organization/settings" element={<OrganizationSettingsPage />} />
             {/* Addresses that belong to the table without a page of their own: the frame with nothing in it. */}
             <Route path="/budget-requests" element={null} />
             <Route path="/account" element={null} />

@@ -34,3 +34,11 @@ export const BudgetRequestPage = lazyPage(
   () => import("@/projects/budget-requests/BudgetRequestPage"),
   "BudgetRequestPage",
 );
+export const AccountSettingsPage = lazyPage(
+  () => import("@/settings/account/AccountSettingsPage"),
+  "AccountSettingsPage",
+);
+export const OrganizationSettingsPage = lazyPage(
+  () => import("@/settings/organization/OrganizationSettingsPage"),
+  "OrganizationSettingsPage",
+);

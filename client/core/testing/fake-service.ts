@@ -29,7 +29,12 @@ export function fakeService(state: FakeServiceState) {
     if (url.pathname === "/tenants") {
       return { status: 200, body: { data: state.organizations, totalRecords: state.organizations.length } };
     }
-    if (url.pathname === "/projects" || url.pathname === "/budget-requests") {
+    const organization = /^\/tenants\/([^/]+)$/.exec(url.pathname);
+    if (organization) {
+      const found = state.organizations.find(({ id }) => id === decodeURIComponent(organization[1]!));
+      return found ? { status: 200, body: found } : { status: 404, body: { message: "Organization not found" } };
+    }
+    if (["/projects", "/budget-requests", "/members", "/invites"].includes(url.pathname)) {
       return { status: 200, body: { data: [], totalRecords: 0 } };
     }
     const project = /^\/projects\/([^/]+)$/.exec(url.pathname);

@@ -1,7 +1,7 @@
 import { ExpandableText } from "@/ui/ExpandableText";
 import { ProjectAvatar } from "../avatar/ProjectAvatar";
 import type { Project } from "../project";
-import { TagPills } from "../tags/TagPills";
+import { TagPills } from "@/ui/tags/TagPills";
 
 const DESCRIPTION_LINES = 5;
 

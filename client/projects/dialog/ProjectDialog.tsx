@@ -9,9 +9,9 @@ import { Textarea } from "@/ui/Textarea";
 import { useValidatedForm } from "@/ui/use-validated-form";
 import { ProjectAvatar } from "../avatar/ProjectAvatar";
 import { projectBody, type Project, type ProjectValues } from "../project";
-import { projectSchema } from "../project-schema";
+import { PROJECT_TAG_LIMIT, PROJECT_TAG_MAX_LENGTH, projectSchema } from "../project-schema";
 import { randomIcon } from "../random-icon";
-import { TagInput } from "../tags/TagInput";
+import { TagInput } from "@/ui/tags/TagInput";
 
 export interface ProjectDialogProps {
   /** Opens the dialog when activated; leave it out to open the dialog through `open`. */
@@ -89,7 +89,14 @@ export function ProjectDialog({ trigger, open, onOpenChange, data, onSubmit }: P
               control={form.control}
               name="tags"
               render={({ field }) => (
-                <TagInput id="project-tags" value={field.value} onChange={field.onChange} onBlur={field.onBlur} />
+                <TagInput
+                  id="project-tags"
+                  limit={PROJECT_TAG_LIMIT}
+                  maxLength={PROJECT_TAG_MAX_LENGTH}
+                  value={field.value}
+                  onChange={field.onChange}
+                  onBlur={field.onBlur}
+                />
               )}
             />
           </FormField>

@@ -5,7 +5,7 @@ import { Card } from "@/ui/Card";
 import { ageLine } from "../age-line";
 import { ProjectAvatar } from "../avatar/ProjectAvatar";
 import type { Project } from "../project";
-import { TagPills } from "../tags/TagPills";
+import { TagPills } from "@/ui/tags/TagPills";
 
 /** One project of the list: title and picture, description, tags, age, and the way in. */
 export function ProjectCard({ project, now }: { project: Project; now: Date }) {

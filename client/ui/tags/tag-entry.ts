@@ -1,15 +1,23 @@
-export const TAG_LIMIT = 6;
-export const TAG_MAX_LENGTH = 16;
+export interface TagLimits {
+  /** How many tags the field takes; unlimited when absent. */
+  limit?: number;
+  /** The longest tag; a longer text stays in the field. Unlimited when absent. */
+  maxLength?: number;
+}
 
 /**
  * Enter (or ",") in the tag field: a text too long stays in the field and
  * nothing changes; otherwise the field is cleared, and the text joins the tags
  * at the front unless it is empty, already there or the tags are full.
  */
-export function enterTag(tags: readonly string[], entry: string): { tags: readonly string[]; entry: string } {
+export function enterTag(
+  tags: readonly string[],
+  entry: string,
+  { limit = Infinity, maxLength = Infinity }: TagLimits = {},
+): { tags: readonly string[]; entry: string } {
   const tag = entry.trim();
-  if (tag.length > TAG_MAX_LENGTH) return { tags, entry };
-  if (tag === "" || tags.includes(tag) || tags.length >= TAG_LIMIT) return { tags, entry: "" };
+  if (tag.length > maxLength) return { tags, entry };
+  if (tag === "" || tags.includes(tag) || tags.length >= limit) return { tags, entry: "" };
   return { tags: [tag, ...tags], entry: "" };
 }
 
