@@ -24,7 +24,7 @@ trap 'cleanup; exit 143' TERM
 if curl -fs http://127.0.0.1:5080/health >/dev/null 2>&1; then
   echo "Using the reference service already running on http://127.0.0.1:5080"
 elif [ -x build/cmake/service/tamiro-service ]; then
-  build/cmake/service/tamiro-service --port 5080 &
+  build/cmake/service/tamiro-service --port 5080 --google-standin &
   service_pid=$!
   for _ in $(seq 50); do curl -fs http://127.0.0.1:5080/health >/dev/null 2>&1 && break; sleep 0.1; done
   echo "Reference service running on http://127.0.0.1:5080"

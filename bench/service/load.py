@@ -41,7 +41,7 @@ def start_service(work):
     log = open(os.path.join(work, "service.log"), "w+")
     process = subprocess.Popen(
         [BINARY, "--bind", HOST, "--port", "0", "--data", os.path.join(work, "data"), "--captcha", "off",
-         "--password-cost", "min", "--threads", str(max(64, WORKERS * 2))],
+         "--password-cost", "min", "--max-connections-per-address", str(max(64, WORKERS * 2))],
         stdout=log, stderr=subprocess.STDOUT)
     for _ in range(100):
         log.seek(0)

@@ -70,7 +70,9 @@ NewAccount readRegistration(const json& body) {
   else if (!validation::isEmail(account.email))
     errors.emplace_back("Invalid email.");
   if (account.firstName.empty()) errors.emplace_back("First Name is required.");
+  validation::checkMaxLength(errors, account.firstName, validation::kMaxNameChars, "First Name");
   if (account.lastName.empty()) errors.emplace_back("Last Name is required.");
+  validation::checkMaxLength(errors, account.lastName, validation::kMaxNameChars, "Last Name");
   for (auto& problem : validation::passwordProblems(account.password)) errors.push_back(problem);
   if (!account.password.empty() && account.password == account.email) {
     errors.emplace_back("Your password and email cannot be the same value.");
@@ -101,32 +103,54 @@ ApiError duplicateEmail() {
   return conflict("An account with this e-mail address already exists.", "User.DuplicateEmail");
 }
 
+// Accepts the code once: its time step must be later than the last one used,
+// unless the key is a new one, whose codes have never been used.
+bool redeemCode(db::Connection& connection, int64_t userId, const std::string& base32Key, const std::string& code,
+                bool newKey = false) {
+  auto key = crypto::base32Decode(base32Key);
+  const auto step = key ? totp::matchingStep(*key, code, nowUnix()) : std::nullopt;
+  if (!step) return false;
+  connection.prepare("UPDATE users SET totp_last_step = ? WHERE id = ? AND (totp_last_step < ? OR ?)")
+      .bindAll({*step, userId, *step, int64_t{newKey ? 1 : 0}})
+      .run();
+  return connection.changes() == 1;
+}
+
 void login(App& app, Call& call) {
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   requireCaptcha(app, body);
   const std::string email = optionalString(body, "email").value_or("");
   const std::string password = optionalString(body, "password").value_or("");
   const std::string code = optionalString(body, "oneTimePassword").value_or("");
+  const std::string account = accountKey(email);
+  requireAttemptsLeft(app, call.req, account);
 
   auto connection = app.pool.acquire();
   auto stmt = connection->prepare("SELECT id, password_hash, totp_key FROM users WHERE email = ?");
   stmt.bind(1, email);
-  const ApiError refused = unauthorized("The e-mail address or password is incorrect.", "User.InvalidCredentials");
-  if (!stmt.step()) throw refused;
-  const int64_t userId = stmt.int64(0);
-  const std::string passwordHash = stmt.text(1);
-  const bool twoFactor = !stmt.isNull(2);
-  const std::string totpKey = stmt.text(2);
-  if (!crypto::verifyPassword(password, passwordHash)) throw refused;
+  const bool known = stmt.step();
+  const int64_t userId = known ? stmt.int64(0) : 0;
+  const std::string passwordHash = known ? stmt.text(1) : "";
+  const bool twoFactor = known && !stmt.isNull(2);
+  const std::string totpKey = known ? stmt.text(2) : "";
+  // An unknown address, or an account without a password, costs one hash check like any other.
+  const bool passwordOk =
+      crypto::verifyPassword(password, passwordHash.empty() ? app.standInPasswordHash : passwordHash) &&
+      !passwordHash.empty();
+  if (!passwordOk) {
+    attemptFailed(app, call.req, account);
+    throw unauthorized("The e-mail address or password is incorrect.", "User.InvalidCredentials");
+  }
   if (twoFactor) {
     if (code.empty()) {
       throw unauthorized("A one-time password from the authenticator app is required.", "User.MissingOneTimePassword");
     }
-    auto key = crypto::base32Decode(totpKey);
-    if (!key || !totp::verify(*key, code, nowUnix())) {
+    if (!redeemCode(*connection, userId, totpKey, code)) {
+      attemptFailed(app, call.req, account);
       throw unauthorized("The one-time password is incorrect.", "User.InvalidOneTimePassword");
     }
   }
+  attemptSucceeded(app, account);
   const std::string token = issueAccessToken(app, *connection, userId);
   sendJson(
       call.res, 200,
@@ -139,7 +163,7 @@ void googleStart(App& app, Call& call) {
 }
 
 void registerAccount(App& app, Call& call) {
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   const NewAccount account = readRegistration(body);
   requireCaptcha(app, body);
   auto connection = app.pool.acquire();
@@ -153,7 +177,7 @@ void registerAccount(App& app, Call& call) {
 }
 
 void registerWithInvite(App& app, Call& call) {
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   const NewAccount account = readRegistration(body);
   requireCaptcha(app, body);
   const std::string codeHash = crypto::sha256Hex(call.params[0]);
@@ -183,7 +207,7 @@ void registerWithInvite(App& app, Call& call) {
 }
 
 void requestPasswordReset(App& app, Call& call) {
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   const std::string email = optionalString(body, "email").value_or("");
   if (!validation::isEmail(email)) throw validationFailed({"Invalid email."});
   requireCaptcha(app, body);
@@ -209,7 +233,7 @@ void requestPasswordReset(App& app, Call& call) {
 }
 
 void resetPassword(App& app, Call& call) {
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   const std::string email = optionalString(body, "email").value_or("");
   const std::string password = optionalString(body, "password").value_or("");
   std::vector<std::string> errors;
@@ -223,14 +247,18 @@ void resetPassword(App& app, Call& call) {
 
   const std::string codeHash = crypto::sha256Hex(call.params[0]);
   const ApiError invalid = badRequest("The password reset link is invalid or has expired.", "User.InvalidResetCode");
+  const std::string account = accountKey(email);
+  requireAttemptsLeft(app, call.req, account);
   auto connection = app.pool.acquire();
   const auto findReset = [&]() {
     auto stmt = connection->prepare(
         "SELECT r.user_id, u.email FROM password_resets r JOIN users u ON u.id = r.user_id "
         "WHERE r.code_hash = ? AND r.expires_at > ?");
     stmt.bindAll({codeHash, nowUnix()});
-    if (!stmt.step()) throw invalid;
-    if (validation::lowerAscii(stmt.text(1)) != validation::lowerAscii(email)) throw invalid;
+    if (!stmt.step() || validation::lowerAscii(stmt.text(1)) != validation::lowerAscii(email)) {
+      attemptFailed(app, call.req, account);
+      throw invalid;
+    }
     return stmt.int64(0);
   };
   findReset();
@@ -238,7 +266,7 @@ void resetPassword(App& app, Call& call) {
   db::Transaction tx(*connection);
   const int64_t userId = findReset();
   connection->prepare("UPDATE users SET password_hash = ? WHERE id = ?").bindAll({hash, userId}).run();
-  connection->prepare("DELETE FROM password_resets WHERE code_hash = ?").bind(1, codeHash).run();
+  endOtherSessions(*connection, userId);
   tx.commit();
   sendJson(call.res, 200, json::object());
 }
@@ -275,13 +303,17 @@ void twoFactorSetup(App& app, Call& call) {
 void twoFactorVerify(App& app, Call& call) {
   auto connection = app.pool.acquire();
   const Caller caller = requireCaller(*connection, call.req);
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   const std::string code = optionalString(body, "oneTimePassword").value_or("");
+  const std::string account = accountKey(caller.email);
+  requireAttemptsLeft(app, call.req, account);
   auto stmt = connection->prepare("SELECT totp_pending_key FROM users WHERE id = ? AND totp_pending_key IS NOT NULL");
   stmt.bind(1, caller.userId);
   if (!stmt.step()) throw badRequest("Start the two-factor set-up first.", "User.TwoFactorNotStarted");
-  auto key = crypto::base32Decode(stmt.text(0));
-  if (!key || !totp::verify(*key, code, nowUnix())) {
+  const std::string pendingKey = stmt.text(0);
+  db::Transaction tx(*connection);
+  if (!redeemCode(*connection, caller.userId, pendingKey, code, true)) {
+    attemptFailed(app, call.req, account);
     throw badRequest("The one-time password is incorrect.", "User.InvalidOneTimePassword");
   }
   connection
@@ -290,26 +322,37 @@ void twoFactorVerify(App& app, Call& call) {
           "totp_pending_key = NULL, recovery_pending_hash = NULL WHERE id = ?")
       .bind(1, caller.userId)
       .run();
+  endOtherSessions(*connection, caller.userId, caller.tokenHash);
+  tx.commit();
+  attemptSucceeded(app, account);
   sendJson(call.res, 200, json::object());
 }
 
 void twoFactorDisable(App& app, Call& call) {
   auto connection = app.pool.acquire();
   const Caller caller = requireCaller(*connection, call.req);
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   const std::string code = optionalString(body, "oneTimePassword").value_or("");
   const std::string sentence = optionalString(body, "recoverySentence").value_or("");
+  const std::string account = accountKey(caller.email);
+  requireAttemptsLeft(app, call.req, account);
   auto stmt = connection->prepare("SELECT totp_key, recovery_hash FROM users WHERE id = ? AND totp_key IS NOT NULL");
   stmt.bind(1, caller.userId);
   if (!stmt.step()) throw badRequest("Two-factor sign-in is not enabled.", "User.TwoFactorNotEnabled");
-  auto key = crypto::base32Decode(stmt.text(0));
-  const bool codeOk = key && totp::verify(*key, code, nowUnix());
+  const std::string totpKey = stmt.text(0);
   const bool sentenceOk = !sentence.empty() && !stmt.isNull(1) &&
                           crypto::constantTimeEqual(crypto::sha256Hex(normalizedSentence(sentence)), stmt.text(1));
-  if (!codeOk && !sentenceOk) throw badRequest("The one-time password is incorrect.", "User.InvalidOneTimePassword");
+  db::Transaction tx(*connection);
+  if (!sentenceOk && !redeemCode(*connection, caller.userId, totpKey, code)) {
+    attemptFailed(app, call.req, account);
+    throw badRequest("The one-time password is incorrect.", "User.InvalidOneTimePassword");
+  }
   connection->prepare("UPDATE users SET totp_key = NULL, recovery_hash = NULL WHERE id = ?")
       .bind(1, caller.userId)
       .run();
+  endOtherSessions(*connection, caller.userId, caller.tokenHash);
+  tx.commit();
+  attemptSucceeded(app, account);
   sendJson(call.res, 200, json::object());
 }
 
@@ -338,15 +381,17 @@ void addAccountRoutes(Router& router, App& app) {
     return [&app, handler](Call& call) { handler(app, call); };
   };
   router.add("POST", "/account/login", kProblem, bind(login));
-  router.add("GET", "/account/login/google", kProblem, bind(googleStart));
+  // Without the stand-in the service has no Google sign-in, and the route does not exist.
+  if (app.options.googleStandin) router.add("GET", "/account/login/google", kProblem, bind(googleStart));
   router.add("POST", "/account/register", kProblem, bind(registerAccount));
   router.add("POST", "/account/register/invite/{secret:code}", kProblem, bind(registerWithInvite));
   router.add("POST", "/account/forgotten-password", kProblem, bind(requestPasswordReset));
   router.add("POST", "/account/forgotten-password/{secret:code}", kProblem, bind(resetPassword));
-  router.add("GET", "/account/info", kProblem, bind(accountInfo));
-  router.add("GET", "/account/2fa/setup", kProblem, bind(twoFactorSetup));
-  router.add("POST", "/account/2fa/setup", kProblem, bind(twoFactorVerify));
-  router.add("DELETE", "/account/2fa", kProblem, bind(twoFactorDisable));
+  const RouteRules signedIn{TenantFrom::None, true};
+  router.add("GET", "/account/info", kProblem, bind(accountInfo), signedIn);
+  router.add("GET", "/account/2fa/setup", kProblem, bind(twoFactorSetup), signedIn);
+  router.add("POST", "/account/2fa/setup", kProblem, bind(twoFactorVerify), signedIn);
+  router.add("DELETE", "/account/2fa", kProblem, bind(twoFactorDisable), signedIn);
 }
 
 }  // namespace tamiro

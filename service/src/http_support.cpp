@@ -50,12 +50,17 @@ ApiError validationFailed(std::vector<std::string> errors) {
   return {400, "Validation.Failed", "One or more validation errors occurred.", std::move(errors)};
 }
 
+ApiError tooManyAttempts(int retryAfterSeconds) {
+  return {429, "Auth.TooManyAttempts", "Too many failed attempts; try again later.", {}, retryAfterSeconds};
+}
+
 void sendJson(httplib::Response& res, int status, const json& body) {
   res.status = status;
   res.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json; charset=utf-8");
 }
 
 void sendError(httplib::Response& res, const ApiError& error, ErrorStyle style) {
+  if (error.retryAfterSeconds > 0) res.set_header("Retry-After", std::to_string(error.retryAfterSeconds));
   if (style == ErrorStyle::Message) {
     std::string message = error.detail;
     for (const auto& reason : error.errors) message += " " + reason;
@@ -67,10 +72,10 @@ void sendError(httplib::Response& res, const ApiError& error, ErrorStyle style) 
   sendJson(res, error.status, body);
 }
 
-json parseObjectBody(const httplib::Request& req) {
-  if (req.body.empty()) throw badRequest("The request needs a JSON object body", "Request.EmptyBody");
-  if (!nestingWithinLimit(req.body)) throw badRequest("The JSON body is nested too deeply", "Request.MalformedJson");
-  json body = json::parse(req.body, nullptr, false);
+json parseObjectBody(const std::string& text) {
+  if (text.empty()) throw badRequest("The request needs a JSON object body", "Request.EmptyBody");
+  if (!nestingWithinLimit(text)) throw badRequest("The JSON body is nested too deeply", "Request.MalformedJson");
+  json body = json::parse(text, nullptr, false);
   if (body.is_discarded()) throw badRequest("The body is not valid JSON", "Request.MalformedJson");
   if (!body.is_object()) throw badRequest("The JSON body must be an object", "Request.MalformedJson");
   return body;

@@ -21,6 +21,7 @@ struct ApiError {
   std::string title;
   std::string detail;
   std::vector<std::string> errors;
+  int retryAfterSeconds = 0;  // sent as Retry-After when above 0
 };
 
 ApiError badRequest(std::string detail, std::string title = "Request.Invalid");
@@ -29,13 +30,14 @@ ApiError forbidden(std::string detail = "You are not allowed to do this");
 ApiError conflict(std::string detail, std::string title = "Request.Conflict");
 ApiError unauthorized(std::string detail = "A valid access token is required", std::string title = "Auth.Unauthorized");
 ApiError validationFailed(std::vector<std::string> errors);
+ApiError tooManyAttempts(int retryAfterSeconds);
 
 void sendJson(httplib::Response& res, int status, const json& body);
 void sendError(httplib::Response& res, const ApiError& error, ErrorStyle style);
 
 // The body as a JSON object; malformed, truncated, too deeply nested or
 // non-object bodies are refused with 400.
-json parseObjectBody(const httplib::Request& req);
+json parseObjectBody(const std::string& text);
 
 // Typed field readers. Absent means nullopt; a value of the wrong type is a 400.
 std::optional<std::string> optionalString(const json& body, const char* name);

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -14,6 +16,12 @@ int main(int argc, char** argv) {
     std::cerr << "tamiro-service: " << parsed.error << "\n\n" << tamiro::usageText();
     return 2;
   }
+
+  // Request bodies of up to 32 MiB come and go. glibc would raise its mmap
+  // threshold after the first such buffer is freed and then keep later ones
+  // on its heaps, which seldom shrink; a fixed threshold hands them back.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
 
   // Every thread inherits this mask, so only the waiter below sees the signals.
   sigset_t signals;

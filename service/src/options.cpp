@@ -58,6 +58,9 @@ void describe(CLI::App& app, Options& o, Words& words) {
       ->type_name("off|local")
       ->check(CLI::IsMember(wordsOf(kCaptchaModes)).description(""));
   app.add_flag("--dev", o.dev, "enable GET /dev/outbox, which lists the sent e-mails");
+  app.add_flag("--google-standin", o.googleStandin,
+               "serve a local stand-in of Google's sign-in page; it signs in as any address typed "
+               "into it, so never on a shared service");
   app.add_option("--token-lifetime-days", o.tokenLifetimeDays, "lifetime of access tokens in days (default 30)")
       ->type_name("N")
       ->check(CLI::Range(1, 3650).description(""));
@@ -66,9 +69,14 @@ void describe(CLI::App& app, Options& o, Words& words) {
                  "min is for automated tests only")
       ->type_name("interactive|moderate|min")
       ->check(CLI::IsMember(wordsOf(kPasswordCosts)).description(""));
-  app.add_option("--threads", o.threads, "request worker threads (default 64)")
+  app.add_option("--max-connections", o.maxConnections,
+                 "open connections served at once, each on its own thread (default 512)")
       ->type_name("N")
-      ->check(CLI::Range(1, 1024).description(""));
+      ->check(CLI::Range(1, 10000).description(""));
+  app.add_option("--max-connections-per-address", o.maxConnectionsPerAddress,
+                 "open connections from one client address (default 64)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 10000).description(""));
 }
 
 }  // namespace

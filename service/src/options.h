@@ -17,9 +17,16 @@ struct Options {
   std::vector<std::string> allowedOrigins;
   CaptchaMode captcha = CaptchaMode::Local;
   bool dev = false;
+  bool googleStandin = false;  // serve the local stand-in of Google's sign-in
   int tokenLifetimeDays = 30;
   PasswordCost passwordCost = PasswordCost::Interactive;
-  int threads = 64;
+  int maxConnections = 512;
+  int maxConnectionsPerAddress = 64;
+  // Deadlines of a request's head and body; fixed but for tests.
+  int headDeadlineMs = 10000;
+  int bodyDeadlineMs = 120000;
+  // First lock after too many failed sign-in attempts; fixed but for tests.
+  int attemptLockMs = 30000;
 };
 
 struct ParsedOptions {

@@ -27,6 +27,9 @@ std::string readTenantName(const json& body) {
   if (it == body.end() || !it->is_string()) throw validationFailed({"name must be a text."});
   std::string name = it->get<std::string>();
   if (name.empty()) throw validationFailed({"Name is required."});
+  std::vector<std::string> errors;
+  validation::checkMaxLength(errors, name, validation::kMaxNameChars, "Name");
+  if (!errors.empty()) throw validationFailed(errors);
   return name;
 }
 
@@ -48,7 +51,7 @@ void listTenants(App& app, Call& call) {
 void createTenant(App& app, Call& call) {
   auto connection = app.pool.acquire();
   const Caller caller = requireCaller(*connection, call.req);
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   const std::string name = readTenantName(body);
   requireCaptcha(app, body);
   db::Transaction tx(*connection);
@@ -67,7 +70,7 @@ void getTenant(TenantScope& scope, Call& call) {
 
 void updateTenant(TenantScope& scope, Call& call) {
   scope.requirePermission("tenant:manage");
-  const std::string name = readTenantName(parseObjectBody(call.req));
+  const std::string name = readTenantName(parseObjectBody(call.body));
   scope.updateOrganization({{"name", name}});
   sendJson(call.res, 200, loadTenant(scope.connection(), scope.tenantId()));
 }
@@ -124,7 +127,7 @@ void getMember(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.l
 void updateMember(TenantScope& scope, Call& call) {
   json member = scope.load(kMembers, call.params[0]);
   scope.requirePermission("member:update");
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   auto it = body.find("role");
   if (it == body.end() || !it->is_string() || !isRole(it->get<std::string>())) {
     throw validationFailed({"role must be one of member, projectmanager, administrator."});
@@ -166,7 +169,7 @@ void listInvites(TenantScope& scope, Call& call) {
 
 void createInvites(TenantScope& scope, Call& call) {
   scope.requirePermission("invite:create");
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   auto it = body.find("emails");
   if (it == body.end() || !it->is_array() || it->empty()) throw validationFailed({"At least one email is required."});
   std::vector<std::string> emails;
@@ -222,8 +225,9 @@ void addOrganizationRoutes(Router& router, App& app) {
   const auto bind = [&app](void (*handler)(App&, Call&)) {
     return [&app, handler](Call& call) { handler(app, call); };
   };
-  router.add("GET", "/tenants", ErrorStyle::Message, bind(listTenants));
-  router.add("POST", "/tenants", ErrorStyle::Message, bind(createTenant));
+  const RouteRules signedIn{TenantFrom::None, true};
+  router.add("GET", "/tenants", ErrorStyle::Message, bind(listTenants), signedIn);
+  router.add("POST", "/tenants", ErrorStyle::Message, bind(createTenant), signedIn);
   addOrganizationRoute(router, app, "GET", "/tenants/{id}", getTenant);
   addOrganizationRoute(router, app, "PUT", "/tenants/{id}", updateTenant);
   addOrganizationRoute(router, app, "DELETE", "/tenants/{id}", deleteTenant);

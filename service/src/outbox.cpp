@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "log_text.h"
+
 namespace tamiro {
 
 namespace fs = std::filesystem;
@@ -21,7 +23,24 @@ Outbox::Outbox(std::string folder) : folder_(std::move(folder)) {
   }
 }
 
-void Outbox::send(const std::string& to, const std::string& subject, const std::string& text, const std::string& link) {
+namespace {
+
+// A header field of a mail stays on its one line: line breaks and other
+// control characters become spaces.
+std::string headerField(const std::string& value) {
+  std::string out = value;
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  return out;
+}
+
+}  // namespace
+
+void Outbox::send(const std::string& rawTo, const std::string& rawSubject, const std::string& text,
+                  const std::string& link) {
+  const std::string to = headerField(rawTo);
+  const std::string subject = headerField(rawSubject);
   std::lock_guard lock(mutex_);
   const long number = ++sequence_;
   char name[32];
@@ -34,7 +53,7 @@ void Outbox::send(const std::string& to, const std::string& subject, const std::
     file << message.dump(2) << "\n";
   }
   ::chmod(path.c_str(), 0600);
-  std::cout << "outbox: to " << to << ", subject \"" << subject << "\"" << std::endl;
+  std::cout << "outbox: to " << escapeControls(to) << ", subject \"" << escapeControls(subject) << "\"" << std::endl;
 }
 
 json Outbox::list() const {

@@ -58,10 +58,16 @@ void googlePage(App& app, Call& call) {
 }
 
 void googleSubmit(App& app, Call& call) {
-  const std::string state = call.req.get_param_value("state");
-  const std::string email = call.req.get_param_value("email");
-  const std::string firstName = call.req.get_param_value("firstName");
-  const std::string lastName = call.req.get_param_value("lastName");
+  httplib::Params form;
+  httplib::detail::parse_query_text(call.body, form);
+  const auto field = [&form](const char* name) {
+    auto it = form.find(name);
+    return it == form.end() ? std::string() : it->second;
+  };
+  const std::string state = field("state");
+  const std::string email = field("email");
+  const std::string firstName = field("firstName");
+  const std::string lastName = field("lastName");
   if (state.empty() || !app.googleStates.isLive(state)) {
     sendHtml(call.res, 400,
              page("Sign-in expired",
@@ -69,9 +75,13 @@ void googleSubmit(App& app, Call& call) {
                   "<p>Start the Google sign-in again from Tamiro.</p>"));
     return;
   }
-  if (!validation::isEmail(email) || firstName.empty() || lastName.empty()) {
+  std::vector<std::string> tooLong;
+  validation::checkMaxLength(tooLong, firstName, validation::kMaxNameChars, "First name");
+  validation::checkMaxLength(tooLong, lastName, validation::kMaxNameChars, "Last name");
+  if (!validation::isEmail(email) || firstName.empty() || lastName.empty() || !tooLong.empty()) {
     sendHtml(call.res, 400,
-             googleForm(state, "Enter a valid e-mail address and both names.", email, firstName, lastName));
+             googleForm(state, "Enter a valid e-mail address and both names of at most 100 characters.", email,
+                        firstName, lastName));
     return;
   }
   if (!app.googleStates.redeem(state)) {
@@ -128,8 +138,10 @@ void addPageRoutes(Router& router, App& app) {
                   "and evaluation. Data you enter stays in its data folder on this machine; "
                   "e-mails are written to its outbox instead of being sent.</p>"));
   });
-  router.add("GET", "/account/login/google/authorize", kMessage, [&app](Call& call) { googlePage(app, call); });
-  router.add("POST", "/account/login/google/authorize", kMessage, [&app](Call& call) { googleSubmit(app, call); });
+  if (app.options.googleStandin) {
+    router.add("GET", "/account/login/google/authorize", kMessage, [&app](Call& call) { googlePage(app, call); });
+    router.add("POST", "/account/login/google/authorize", kMessage, [&app](Call& call) { googleSubmit(app, call); });
+  }
   if (app.options.dev) router.add("GET", "/dev/outbox", kMessage, [&app](Call& call) { devOutbox(app, call); });
 }
 

@@ -31,7 +31,8 @@ struct ProjectFields {
 
 ProjectFields readProject(const json& body) {
   std::vector<std::string> errors;
-  const auto text = [&](const char* name, size_t minLength, const std::string& message) {
+  const auto text = [&](const char* name, size_t minLength, const std::string& message, size_t maxLength,
+                        const std::string& label) {
     auto it = body.find(name);
     if (it == body.end() || !it->is_string()) {
       errors.push_back(std::string(name) + " must be a text.");
@@ -39,12 +40,14 @@ ProjectFields readProject(const json& body) {
     }
     std::string value = it->get<std::string>();
     if (validation::codePoints(value) < minLength) errors.push_back(message);
+    validation::checkMaxLength(errors, value, maxLength, label);
     return value;
   };
   ProjectFields fields;
-  fields.title = text("title", 1, "Title is required.");
-  fields.description = text("description", 12, "Description must be at least 12 characters.");
-  fields.icon = text("icon", 1, "Icon is required.");
+  fields.title = text("title", 1, "Title is required.", validation::kMaxTitleChars, "Title");
+  fields.description = text("description", 12, "Description must be at least 12 characters.",
+                            validation::kMaxProjectDescriptionChars, "Description");
+  fields.icon = text("icon", 1, "Icon is required.", validation::kMaxIconChars, "Icon");
   if (auto it = body.find("tags"); it != body.end() && !it->is_null()) {
     if (!it->is_array()) {
       errors.emplace_back("tags must be a list of texts.");
@@ -95,7 +98,7 @@ void getProject(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.
 
 void createProject(TenantScope& scope, Call& call) {
   scope.requirePermission("project:create");
-  auto columns = projectColumns(readProject(parseObjectBody(call.req)));
+  auto columns = projectColumns(readProject(parseObjectBody(call.body)));
   columns.emplace_back("created_at", nowIso8601());
   const int64_t id = scope.insert(kProjects, columns);
   sendJson(call.res, 201, scope.load(kProjects, std::to_string(id)));
@@ -104,7 +107,7 @@ void createProject(TenantScope& scope, Call& call) {
 void updateProject(TenantScope& scope, Call& call) {
   scope.load(kProjects, call.params[0]);
   scope.requirePermission("project:update");
-  scope.update(kProjects, call.params[0], projectColumns(readProject(parseObjectBody(call.req))));
+  scope.update(kProjects, call.params[0], projectColumns(readProject(parseObjectBody(call.body))));
   sendJson(call.res, 200, scope.load(kProjects, call.params[0]));
 }
 
@@ -162,10 +165,16 @@ RequestFields readRequest(TenantScope& scope, const json& body) {
     errors.emplace_back("title must be a text.");
   else if ((fields.title = it->get<std::string>()).empty())
     errors.emplace_back("Title is required.");
+  validation::checkMaxLength(errors, fields.title, validation::kMaxTitleChars, "Title");
   if (auto it = body.find("description"); it == body.end() || !it->is_string()) {
     errors.emplace_back("description must be a text.");
-  } else if (validation::plainTextLength(fields.description = it->get<std::string>()) < 12) {
-    errors.emplace_back("Description must be at least 12 characters.");
+  } else {
+    const size_t length = validation::plainTextLength(fields.description = it->get<std::string>());
+    if (length < 12) errors.emplace_back("Description must be at least 12 characters.");
+    if (length > validation::kMaxRequestDescriptionChars) {
+      errors.push_back("Description must be at most " + std::to_string(validation::kMaxRequestDescriptionChars) +
+                       " characters.");
+    }
   }
   if (auto it = body.find("amount"); it == body.end() || !it->is_number()) {
     errors.emplace_back("amount must be a number.");
@@ -208,7 +217,7 @@ void getRequest(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.
 
 void createRequest(TenantScope& scope, Call& call) {
   scope.requirePermission("budget-request:create");
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   auto columns = requestColumns(readRequest(scope, body));
   columns.emplace_back("status", "pending");
   columns.emplace_back("creator_id", scope.caller().userId);
@@ -219,7 +228,7 @@ void createRequest(TenantScope& scope, Call& call) {
 }
 
 void updateRequest(TenantScope& scope, Call& call) {
-  const json body = parseObjectBody(call.req);
+  const json body = parseObjectBody(call.body);
   db::Transaction tx(scope.connection());
   requireEditable(scope, scope.load(kRequests, call.params[0]));
   scope.update(kRequests, call.params[0], requestColumns(readRequest(scope, body)));
@@ -255,9 +264,9 @@ void addRecordRoutes(Router& router, App& app) {
   addTenantRoute(router, app, "PUT", "/projects/{id}", updateProject);
   addTenantRoute(router, app, "DELETE", "/projects/{id}", deleteProject);
   addTenantRoute(router, app, "GET", "/budget-requests", listRequests);
-  addTenantRoute(router, app, "POST", "/budget-requests", createRequest);
+  addTenantRoute(router, app, "POST", "/budget-requests", createRequest, kMaxBodyBytes);
   addTenantRoute(router, app, "GET", "/budget-requests/{id}", getRequest);
-  addTenantRoute(router, app, "PUT", "/budget-requests/{id}", updateRequest);
+  addTenantRoute(router, app, "PUT", "/budget-requests/{id}", updateRequest, kMaxBodyBytes);
   addTenantRoute(router, app, "DELETE", "/budget-requests/{id}", deleteRequest);
   addTenantRoute(router, app, "PUT", "/budget-requests/{id}/approve", [](TenantScope& scope, Call& call) {
     decideRequest(scope, call, "approved", "budget-request:approve");

@@ -1,8 +1,11 @@
 #include "router.h"
 
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 
 #include "database.h"
+#include "log_text.h"
 
 namespace tamiro {
 namespace {
@@ -28,9 +31,18 @@ std::string& Router::logPath() {
   return path;
 }
 
+bool& Router::closeAfterAnswer() {
+  thread_local bool close = false;
+  return close;
+}
+
 void Router::add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler,
-                 TenantFrom tenant) {
-  routes_.push_back(Route{{method, pattern, tenant}, splitPattern(pattern), style, std::move(handler)});
+                 RouteRules rules) {
+  if (rules.tenant != TenantFrom::None) rules.signedIn = true;
+  routes_.push_back(Route{{method, pattern, rules.tenant, rules.signedIn, rules.maxBodyBytes},
+                          splitPattern(pattern),
+                          style,
+                          std::move(handler)});
 }
 
 std::vector<RouteInfo> Router::routes() const {
@@ -39,56 +51,138 @@ std::vector<RouteInfo> Router::routes() const {
   return infos;
 }
 
-void Router::dispatch(const httplib::Request& req, httplib::Response& res) const {
-  const auto segments = pathSegments(req.target.empty() ? req.path : req.target);
-  if (!segments) {
-    logPath() = "(malformed path)";
-    sendError(res, badRequest("The path is malformed"), ErrorStyle::Message);
-    return;
-  }
-  const Route* match = nullptr;
-  bool pathKnown = false;
-  std::vector<std::string> params;
+const Router::Route* Router::find(const std::vector<std::string>& segments, const std::string& method,
+                                  std::vector<std::string>& params, const Route** samePath) const {
+  *samePath = nullptr;
   for (const auto& route : routes_) {
-    if (route.segments.size() != segments->size()) continue;
+    if (route.segments.size() != segments.size()) continue;
     std::vector<std::string> found;
     bool same = true;
-    for (size_t i = 0; i < segments->size() && same; ++i) {
+    for (size_t i = 0; i < segments.size() && same; ++i) {
       if (isPlaceholder(route.segments[i])) {
-        same = !(*segments)[i].empty();
-        found.push_back((*segments)[i]);
+        same = !segments[i].empty();
+        found.push_back(segments[i]);
       } else {
-        same = route.segments[i] == (*segments)[i];
+        same = route.segments[i] == segments[i];
       }
     }
     if (!same) continue;
-    pathKnown = true;
-    if (route.info.method == req.method) {
-      match = &route;
+    if (!*samePath) *samePath = &route;
+    if (route.info.method == method) {
       params = std::move(found);
-      break;
+      return &route;
     }
   }
+  return nullptr;
+}
 
+bool Router::carriesSecret(const std::vector<std::string>& segments, size_t index) const {
+  for (const auto& route : routes_) {
+    if (route.segments.size() <= index || route.segments[index].rfind("{secret:", 0) != 0) continue;
+    bool same = true;
+    for (size_t i = 0; i < index && same; ++i) {
+      same = isPlaceholder(route.segments[i]) ? !segments[i].empty() : route.segments[i] == segments[i];
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+std::string Router::shownPath(const std::string& target) const {
+  const auto segments = pathSegments(target);
+  if (!segments) return "(malformed path)";
   std::string shown;
   for (size_t i = 0; i < segments->size(); ++i) {
-    const bool secret = match && match->segments[i].rfind("{secret:", 0) == 0;
-    std::string segment = secret ? std::string("***") : (*segments)[i];
+    // Whatever the method and whatever follows, a segment where a route
+    // carries a code never shows.
+    std::string segment = carriesSecret(*segments, i) ? std::string("***") : (*segments)[i];
     for (size_t at = segment.find('/'); at != std::string::npos; at = segment.find('/', at + 3)) {
       segment.replace(at, 1, "%2F");
     }
     shown += "/" + segment;
   }
-  logPath() = shown;
+  return shown;
+}
 
+namespace {
+
+// The declared body size; an unreadable value counts as too large for any route.
+uint64_t declaredLength(const httplib::Request& req) {
+  if (!req.has_header("Content-Length")) return 0;
+  const std::string text = req.get_header_value("Content-Length");
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return UINT64_MAX;
+  return value;
+}
+
+// Reads the body from the connection, stopping at `limit` bytes; nullopt
+// when it is larger (status 413) or the connection failed (status 408).
+std::optional<std::string> readBody(const httplib::Request& req, const httplib::ContentReader& reader, size_t limit,
+                                    int& status) {
+  std::string body;
+  body.reserve(static_cast<size_t>(std::min<uint64_t>(limit, declaredLength(req))));
+  bool tooLarge = false;
+  const bool complete = reader([&](const char* data, size_t length) {
+    if (length > limit - body.size()) {
+      tooLarge = true;
+      return false;
+    }
+    body.append(data, length);
+    return true;
+  });
+  if (complete) return body;
+  status = tooLarge ? 413 : 408;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void Router::dispatch(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) const {
+  const std::string& target = req.target.empty() ? req.path : req.target;
+  logPath() = shownPath(target);
+  const auto segments = pathSegments(target);
+  if (!segments) {
+    sendError(res, badRequest("The path is malformed"), ErrorStyle::Message);
+    return;
+  }
+  std::vector<std::string> params;
+  const Route* samePath = nullptr;
+  const Route* match = find(*segments, req.method, params, &samePath);
   if (!match) {
-    if (pathKnown)
+    if (samePath)
       sendError(res, {405, "Request.MethodNotAllowed", "Method not allowed", {}}, ErrorStyle::Message);
     else
       sendError(res, notFound("No such endpoint"), ErrorStyle::Message);
     return;
   }
-  Call call{req, res, std::move(params)};
+
+  const size_t limit = match->info.maxBodyBytes;
+  const ApiError tooLarge{
+      413, "Request.TooLarge", "The request body is larger than " + std::to_string(limit / 1024) + " KiB", {}};
+  const bool chunked = req.get_header_value("Transfer-Encoding") == "chunked";
+  const bool unread = reader && (chunked || declaredLength(req) > 0);
+  // An answer given before the body was read ends the connection, whose
+  // unread bytes are no next request.
+  const auto refuse = [&](const ApiError& error, bool bodyLeft) {
+    sendError(res, error, match->style);
+    if (!bodyLeft) return;
+    closeAfterAnswer() = true;
+    res.set_header("Connection", "close");
+  };
+  if (declaredLength(req) > limit || (!reader && req.body.size() > limit)) return refuse(tooLarge, unread);
+  if (match->info.signedIn && signInCheck_ && !signInCheck_(req)) return refuse(unauthorized(), unread);
+  std::optional<std::string> readBodyText;
+  if (reader) {
+    int status = 0;
+    readBodyText = readBody(req, *reader, limit, status);
+    if (!readBodyText) {
+      return refuse(status == 413 ? tooLarge : ApiError{408, "Request.Timeout", "The body did not arrive in time", {}},
+                    true);
+    }
+  }
+
+  Call call{req, res, std::move(params), reader ? *readBodyText : req.body};
   try {
     match->handler(call);
   } catch (const ApiError& error) {
@@ -96,7 +190,8 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res) const
   } catch (const json::exception& error) {
     sendError(res, badRequest("A field has the wrong type"), match->style);
   } catch (const std::exception& error) {
-    std::cerr << "error: " << req.method << " " << shown << ": " << error.what() << std::endl;
+    std::cerr << "error: " << escapeControls(req.method) << " " << escapeControls(logPath()) << ": "
+              << escapeControls(error.what()) << std::endl;
     sendError(res, {500, "Server.Error", "The service could not complete the request", {}}, match->style);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ struct Call {
   const httplib::Request& req;
   httplib::Response& res;
   std::vector<std::string> params;  // decoded values of the pattern's placeholders
+  const std::string& body;          // read only after the route's size and sign-in checks
 };
 
 using RouteHandler = std::function<void(Call&)>;
@@ -20,26 +22,54 @@ using RouteHandler = std::function<void(Call&)>;
 // X-TENANT-ID header, or the first placeholder of its path.
 enum class TenantFrom { None, Header, Path };
 
+// Bodies of small forms: sign-in, registration, organization names, roles.
+constexpr size_t kFormBodyBytes = size_t{16} * 1024;
+// Budget requests, whose descriptions carry their pictures.
+constexpr size_t kMaxBodyBytes = size_t{32} * 1024 * 1024;
+
+struct RouteRules {
+  TenantFrom tenant = TenantFrom::None;
+  bool signedIn = false;  // a valid token is checked before the body is read (implied by a tenant)
+  size_t maxBodyBytes = kFormBodyBytes;
+};
+
 struct RouteInfo {
   std::string method;
   std::string pattern;
   TenantFrom tenant;
+  bool signedIn;
+  size_t maxBodyBytes;
 };
+
+// Whether the request carries a valid access token.
+using SignInCheck = std::function<bool(const httplib::Request&)>;
 
 // Matches decoded path segments against patterns such as "/projects/{id}".
 // A placeholder written "{secret:name}" is masked in the request log.
 class Router {
  public:
   void add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler,
-           TenantFrom tenant = TenantFrom::None);
-  void dispatch(const httplib::Request& req, httplib::Response& res) const;
+           RouteRules rules = {});
+  void setSignInCheck(SignInCheck check) { signInCheck_ = std::move(check); }
+
+  // Answers the request. With a reader the body is read from the connection
+  // once the route's size limit and sign-in check have passed; without one it
+  // is req.body, checked the same way.
+  void dispatch(const httplib::Request& req, httplib::Response& res,
+                const httplib::ContentReader* reader = nullptr) const;
 
   // Every route in the order of registration.
   std::vector<RouteInfo> routes() const;
 
+  // The request target as the log shows it: codes masked, whatever the method.
+  std::string shownPath(const std::string& target) const;
+
   // The path of the current request as the log shows it (secrets masked);
   // set by dispatch on the calling thread.
   static std::string& logPath();
+  // Set when the answer leaves part of the request unread, so the connection
+  // must close after it; read and cleared by the connection's loop.
+  static bool& closeAfterAnswer();
 
  private:
   struct Route {
@@ -48,7 +78,15 @@ class Router {
     ErrorStyle style;
     RouteHandler handler;
   };
+  // Whether segment `index` of the path is where some route carries a code.
+  bool carriesSecret(const std::vector<std::string>& segments, size_t index) const;
+  // The route for this method, or nullptr; `samePath` gets the first route
+  // of the same path whatever its method.
+  const Route* find(const std::vector<std::string>& segments, const std::string& method,
+                    std::vector<std::string>& params, const Route** samePath) const;
+
   std::vector<Route> routes_;
+  SignInCheck signInCheck_;
 };
 
 }  // namespace tamiro

@@ -78,6 +78,11 @@ CREATE TABLE budget_requests (
 );
 CREATE INDEX budget_requests_tenant ON budget_requests(tenant_id, project_id, created_at, id);
 )sql",
+    // The time step of the last one-time code accepted, so none is accepted twice.
+    R"sql(
+ALTER TABLE users ADD COLUMN totp_last_step INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX password_resets_user ON password_resets(user_id);
+)sql",
 };
 
 }  // namespace

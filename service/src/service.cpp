@@ -1,7 +1,9 @@
 #include "service.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,9 +13,12 @@
 
 #include "app.h"
 #include "crypto.h"
+#include "guarded_server.h"
+#include "log_text.h"
 #include "router.h"
 #include "routes.h"
 #include "schema.h"
+#include "session.h"
 
 namespace tamiro {
 namespace {
@@ -32,14 +37,16 @@ std::mutex& logMutex() {
   return mutex;
 }
 
-void writeLogLine(const httplib::Request& req, const httplib::Response& res) {
+void writeLogLine(const Router& router, const httplib::Request& req, const httplib::Response& res) {
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - requestStarted()).count();
   std::string path = Router::logPath();
-  if (path.empty()) path = req.path.substr(0, std::min<size_t>(req.path.size(), 200));
+  if (path.empty()) path = router.shownPath(req.target.empty() ? req.path : req.target);
   Router::logPath().clear();
-  char line[512];
+  path = escapeControls(path.substr(0, std::min<size_t>(path.size(), 200)));
+  const std::string method = escapeControls(req.method.substr(0, std::min<size_t>(req.method.size(), 20)));
+  char line[1024];
   const int length =
-      std::snprintf(line, sizeof line, "%s %.200s %d %.1fms\n", req.method.c_str(), path.c_str(), res.status, ms);
+      std::snprintf(line, sizeof line, "%s %.800s %d %.1fms\n", method.c_str(), path.c_str(), res.status, ms);
   std::lock_guard lock(logMutex());
   std::fwrite(line, 1, static_cast<size_t>(std::min<int>(length, sizeof line - 1)), stdout);
   std::fflush(stdout);
@@ -52,12 +59,21 @@ std::string statusText(int status) {
     case 404:
       return "No such endpoint";
     case 413:
-      return "The request body is larger than 32 MiB";
+      return "The request body is too large";
     case 414:
       return "The request address is too long";
     default:
       return "The request could not be served";
   }
+}
+
+// Creates the database file readable by its owner alone; SQLite gives its
+// journal and shared-memory files the same mode. Files of an older start are
+// narrowed too.
+void keepPrivate(const std::string& database) {
+  const int fd = ::open(database.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+  for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((database + suffix).c_str(), 0600);
 }
 
 }  // namespace
@@ -68,13 +84,20 @@ Service::Service(Options options) : options_(std::move(options)) {
   fs::create_directories(options_.dataDir);
   ::chmod(options_.dataDir.c_str(), 0700);
   const std::string database = (fs::path(options_.dataDir) / "tamiro.sqlite3").string();
+  keepPrivate(database);
   {
     db::Connection connection(database);
     migrate(connection);
   }
   app_ = std::make_unique<App>(options_, "", database, (fs::path(options_.dataDir) / "outbox").string());
+  app_->standInPasswordHash = crypto::hashPassword(crypto::randomToken(), options_.passwordCost);
   router_ = std::make_unique<Router>();
-  server_ = std::make_unique<httplib::Server>();
+  ConnectionLimits limits;
+  limits.maxConnections = static_cast<size_t>(options_.maxConnections);
+  limits.maxPerAddress = static_cast<size_t>(options_.maxConnectionsPerAddress);
+  limits.headDeadline = std::chrono::milliseconds(options_.headDeadlineMs);
+  limits.bodyDeadline = std::chrono::milliseconds(options_.bodyDeadlineMs);
+  server_ = std::make_unique<GuardedServer>(limits);
 }
 
 Service::~Service() = default;
@@ -124,9 +147,17 @@ void Service::installHandlers() {
   addRecordRoutes(*router_, *app_);
   addPageRoutes(*router_, *app_);
 
+  router_->setSignInCheck([this](const httplib::Request& req) {
+    auto connection = app_->pool.acquire();
+    try {
+      requireCaller(*connection, req);
+      return true;
+    } catch (const ApiError&) {
+      return false;
+    }
+  });
+
   auto& server = *server_;
-  const int threads = options_.threads;
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
   server.set_payload_max_length(kMaxBodyBytes);
   server.set_keep_alive_max_count(1000);
 
@@ -151,20 +182,17 @@ void Service::installHandlers() {
     return httplib::Server::HandlerResponse::Handled;
   });
 
+  // Requests with a body reach the router before it is read, so each route's
+  // size limit and sign-in check come first.
   const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) { router_->dispatch(req, res); };
-  for (const char* method : {"GET", "POST", "PUT", "DELETE", "PATCH"}) {
-    const std::string m = method;
-    if (m == "GET")
-      server.Get(".*", dispatch);
-    else if (m == "POST")
-      server.Post(".*", dispatch);
-    else if (m == "PUT")
-      server.Put(".*", dispatch);
-    else if (m == "DELETE")
-      server.Delete(".*", dispatch);
-    else
-      server.Patch(".*", dispatch);
-  }
+  const auto dispatchReading = [this](const httplib::Request& req, httplib::Response& res,
+                                      const httplib::ContentReader& reader) { router_->dispatch(req, res, &reader); };
+  server.Get(".*", dispatch);
+  server.Delete(".*", dispatch);
+  server.Post(".*", dispatchReading);
+  server.Put(".*", dispatchReading);
+  server.Patch(".*", dispatchReading);
+  server.Delete(".*", dispatchReading);
 
   // Failures that never reached a handler (unknown method, oversized body,
   // malformed request line) still answer with a JSON body.
@@ -176,7 +204,8 @@ void Service::installHandlers() {
   server.set_exception_handler([](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) {
     sendJson(res, 500, {{"message", "The service could not complete the request"}});
   });
-  server.set_logger(writeLogLine);
+  server.set_logger(
+      [this](const httplib::Request& req, const httplib::Response& res) { writeLogLine(*router_, req, res); });
 }
 
 }  // namespace tamiro

@@ -5,12 +5,9 @@
 
 #include "options.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace tamiro {
 
+class GuardedServer;
 struct App;
 class Router;
 
@@ -41,9 +38,7 @@ class Service {
   int listenSocket_ = -1;
   std::unique_ptr<App> app_;
   std::unique_ptr<Router> router_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<GuardedServer> server_;
 };
-
-constexpr size_t kMaxBodyBytes = size_t{32} * 1024 * 1024;
 
 }  // namespace tamiro

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "crypto.h"
+#include "validation.h"
 
 namespace tamiro {
 
@@ -30,10 +31,39 @@ Caller requireCaller(db::Connection& connection, const httplib::Request& req) {
   auto stmt = connection.prepare(
       "SELECT u.id, u.email, u.first_name, u.last_name, u.totp_key IS NOT NULL FROM access_tokens t "
       "JOIN users u ON u.id = t.user_id WHERE t.token_hash = ? AND t.expires_at > ?");
-  stmt.bindAll({crypto::sha256Hex(token), nowUnix()});
+  const std::string tokenHash = crypto::sha256Hex(token);
+  stmt.bindAll({tokenHash, nowUnix()});
   if (!stmt.step()) throw unauthorized();
-  return Caller{stmt.int64(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.int64(4) != 0};
+  return Caller{stmt.int64(0), stmt.text(1), stmt.text(2), stmt.text(3), stmt.int64(4) != 0, tokenHash};
 }
+
+void endOtherSessions(db::Connection& connection, int64_t userId, const std::string& keepTokenHash) {
+  connection.prepare("DELETE FROM access_tokens WHERE user_id = ? AND token_hash <> ?")
+      .bindAll({userId, keepTokenHash})
+      .run();
+  connection.prepare("DELETE FROM password_resets WHERE user_id = ?").bind(1, userId).run();
+}
+
+std::string accountKey(const std::string& email) { return "account:" + validation::lowerAscii(email); }
+
+namespace {
+std::string addressKey(const httplib::Request& req) { return "address:" + req.remote_addr; }
+}  // namespace
+
+void requireAttemptsLeft(App& app, const httplib::Request& req, const std::string& account) {
+  auto wait = app.accountAttempts.lockedFor(account);
+  const auto addressWait = app.addressAttempts.lockedFor(addressKey(req));
+  if (!wait || (addressWait && *addressWait > *wait)) wait = addressWait;
+  if (!wait) return;
+  throw tooManyAttempts(static_cast<int>(std::chrono::ceil<std::chrono::seconds>(*wait).count()));
+}
+
+void attemptFailed(App& app, const httplib::Request& req, const std::string& account) {
+  app.accountAttempts.failed(account);
+  app.addressAttempts.failed(addressKey(req));
+}
+
+void attemptSucceeded(App& app, const std::string& account) { app.accountAttempts.succeeded(account); }
 
 void requireCaptcha(App& app, const json& body) {
   if (app.options.captcha == CaptchaMode::Off) return;

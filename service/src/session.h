@@ -13,6 +13,7 @@ struct Caller {
   std::string firstName;
   std::string lastName;
   bool twoFactorEnabled = false;
+  std::string tokenHash;  // of the token this request came with
 };
 
 // Issues an access token; only its hash is stored.
@@ -20,6 +21,18 @@ std::string issueAccessToken(App& app, db::Connection& connection, int64_t userI
 
 // The signed-in user named by "Authorization: Bearer ..."; 401 otherwise.
 Caller requireCaller(db::Connection& connection, const httplib::Request& req);
+
+// Ends every session of the user but the one with `keepTokenHash` (none when
+// empty), and every outstanding password-reset code: after a password or
+// two-factor change, only the person who made it stays signed in.
+void endOtherSessions(db::Connection& connection, int64_t userId, const std::string& keepTokenHash = "");
+
+// Failed password and code attempts. requireAttemptsLeft answers 429 with
+// Retry-After while the account or the client's address is locked.
+std::string accountKey(const std::string& email);
+void requireAttemptsLeft(App& app, const httplib::Request& req, const std::string& account);
+void attemptFailed(App& app, const httplib::Request& req, const std::string& account);
+void attemptSucceeded(App& app, const std::string& account);
 
 // Captcha check of the four guarded requests; no-op with --captcha off.
 void requireCaptcha(App& app, const json& body);

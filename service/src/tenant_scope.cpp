@@ -151,7 +151,7 @@ void TenantScope::deleteOrganization() {
 }
 
 void addTenantRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
-                    TenantHandler handler) {
+                    TenantHandler handler, size_t maxBodyBytes) {
   router.add(
       method, pattern, ErrorStyle::Message,
       [&app, handler = std::move(handler)](Call& call) {
@@ -164,7 +164,7 @@ void addTenantRoute(Router& router, App& app, const std::string& method, const s
         TenantScope scope(app, std::move(connection), std::move(caller), std::move(membership));
         handler(scope, call);
       },
-      TenantFrom::Header);
+      RouteRules{TenantFrom::Header, true, maxBodyBytes});
 }
 
 void addOrganizationRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
@@ -179,7 +179,7 @@ void addOrganizationRoute(Router& router, App& app, const std::string& method, c
         TenantScope scope(app, std::move(connection), std::move(caller), std::move(membership));
         handler(scope, call);
       },
-      TenantFrom::Path);
+      RouteRules{TenantFrom::Path, true, kFormBodyBytes});
 }
 
 }  // namespace tamiro

@@ -91,7 +91,7 @@ class TenantScope {
   int64_t recordId(const TenantRecords& records, const std::string& idText) const;
 
   friend void addTenantRoute(Router&, App&, const std::string&, const std::string&,
-                             std::function<void(TenantScope&, Call&)>);
+                             std::function<void(TenantScope&, Call&)>, size_t);
   friend void addOrganizationRoute(Router&, App&, const std::string&, const std::string&,
                                    std::function<void(TenantScope&, Call&)>);
 
@@ -106,7 +106,7 @@ using TenantHandler = std::function<void(TenantScope&, Call&)>;
 // A route working in the organization named by X-TENANT-ID: 401 without a
 // valid token, 400 without the header, 403 for anyone not a member.
 void addTenantRoute(Router& router, App& app, const std::string& method, const std::string& pattern,
-                    TenantHandler handler);
+                    TenantHandler handler, size_t maxBodyBytes = kFormBodyBytes);
 // A route on one organization named by the pattern's first placeholder
 // (/tenants/{id}): 401 without a valid token, 403 for anyone not a member.
 void addOrganizationRoute(Router& router, App& app, const std::string& method, const std::string& pattern,

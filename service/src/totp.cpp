@@ -56,6 +56,16 @@ bool verify(std::string_view key, std::string_view code, int64_t unixSeconds) {
   return matched;
 }
 
+std::optional<int64_t> matchingStep(std::string_view key, std::string_view code, int64_t unixSeconds) {
+  if (code.size() != 6) return std::nullopt;
+  std::optional<int64_t> step;
+  for (int drift = -1; drift <= 1; ++drift) {
+    const int64_t at = unixSeconds + int64_t{drift} * 30;
+    if (crypto::constantTimeEqual(codeAt(key, at), code)) step = at / 30;
+  }
+  return step;
+}
+
 std::string otpauthUri(const std::string& issuer, const std::string& account, const std::string& base32Key) {
   return "otpauth://totp/" + uriComponent(issuer) + ":" + uriComponent(account) + "?secret=" + base32Key +
          "&issuer=" + uriComponent(issuer) + "&algorithm=SHA1&digits=6&period=30";

@@ -41,6 +41,12 @@ bool isEmail(std::string_view text) {
   return std::regex_match(text.begin(), text.end(), kPattern);
 }
 
+void checkMaxLength(std::vector<std::string>& errors, std::string_view text, size_t max, const std::string& label) {
+  if (text.size() > max && codePoints(text) > max) {
+    errors.push_back(label + " must be at most " + std::to_string(max) + " characters.");
+  }
+}
+
 size_t codePoints(std::string_view utf8) {
   size_t count = 0;
   forEachCodePoint(utf8, [&](uint32_t) { ++count; });

@@ -105,15 +105,15 @@ TEST_F(Accounts, TwoFactorSetUpSignInAndRemoval) {
   ASSERT_EQ(setup.status, 200);
   const std::string key = setup.body["twoFactorAuthenticationKey"];
   EXPECT_EQ(setup.body["twoFactorAuthenticationQrImage"].get<std::string>().rfind("data:image/svg+xml;base64,", 0), 0u);
-  EXPECT_GE(std::count(setup.body["recoverySentence"].get<std::string>().begin(),
-                       setup.body["recoverySentence"].get<std::string>().end(), ' '),
-            5);
+  const std::string sentence = setup.body["recoverySentence"];
+  EXPECT_GE(std::count(sentence.begin(), sentence.end(), ' '), 5);
 
   auto wrong = service_.post("/account/2fa/setup", {{"oneTimePassword", "000000"}}, {token, ""});
   if (currentCode(key) != "000000") {
     EXPECT_EQ(wrong.status, 400);
   }
-  ASSERT_EQ(service_.post("/account/2fa/setup", {{"oneTimePassword", currentCode(key)}}, {token, ""}).status, 200);
+  // Each code is accepted once, so the steps used below go forward: -30 s, now, +30 s.
+  ASSERT_EQ(service_.post("/account/2fa/setup", {{"oneTimePassword", currentCode(key, -30)}}, {token, ""}).status, 200);
   EXPECT_EQ(service_.get("/account/info", {token, ""}).body["twoFactorEnabled"], true);
 
   auto missing = service_.post("/account/login",
@@ -125,16 +125,16 @@ TEST_F(Accounts, TwoFactorSetUpSignInAndRemoval) {
                            {{"email", email}, {"password", TestService::kPassword}, {"oneTimePassword", badCode}});
   EXPECT_EQ(bad.status, 401);
   EXPECT_NE(bad.body["title"], "User.MissingOneTimePassword");
-  auto good = service_.post(
-      "/account/login",
-      {{"email", email}, {"password", TestService::kPassword}, {"oneTimePassword", currentCode(key, 30)}});
+  auto good =
+      service_.post("/account/login",
+                    {{"email", email}, {"password", TestService::kPassword}, {"oneTimePassword", currentCode(key)}});
   ASSERT_EQ(good.status, 200) << good.text;
 
   EXPECT_EQ(service_.send("DELETE", "/account/2fa", {token, ""}, json{{"oneTimePassword", badCode}}.dump()).status,
             400);
-  EXPECT_EQ(
-      service_.send("DELETE", "/account/2fa", {token, ""}, json{{"oneTimePassword", currentCode(key)}}.dump()).status,
-      200);
+  EXPECT_EQ(service_.send("DELETE", "/account/2fa", {token, ""}, json{{"oneTimePassword", currentCode(key, 30)}}.dump())
+                .status,
+            200);
   EXPECT_EQ(service_.get("/account/info", {token, ""}).body["twoFactorEnabled"], false);
   EXPECT_NO_THROW(service_.login(email));
 
@@ -222,31 +222,46 @@ TEST_F(Accounts, InvitationRegistersIntoTheOrganizationOnce) {
   EXPECT_EQ(service_.get("/invites", admin).body["totalRecords"], 0);
 }
 
-TEST_F(Accounts, GoogleStandInHandsBackATokenOnce) {
-  auto start = service_.get("/account/login/google");
+TEST(GoogleStandIn, HandsBackATokenOnceWhenAskedFor) {
+  auto options = TestService::defaultOptions();
+  options.googleStandin = true;
+  TestService service(options);
+  auto start = service.get("/account/login/google");
   ASSERT_EQ(start.status, 200);
   const std::string url = start.body["redirectUrl"];
   const std::string path = url.substr(url.find("/account/login/google/authorize"));
   const std::string state = path.substr(path.find("state=") + 6);
-  auto page = service_.get(path);
+  auto page = service.get(path);
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.text.find("Continue"), std::string::npos);
 
   const auto email = uniqueEmail("google");
   const std::string form = "state=" + state + "&email=" + email + "&firstName=Gina&lastName=Oogle";
-  auto done = service_.send("POST", "/account/login/google/authorize", {}, form, "application/x-www-form-urlencoded");
+  auto done = service.send("POST", "/account/login/google/authorize", {}, form, "application/x-www-form-urlencoded");
   ASSERT_EQ(done.status, 302) << done.text;
   std::string location;
   for (const auto& [name, value] : done.headers)
     if (name == "Location") location = value;
   ASSERT_EQ(location.rfind("tamiro://login-callback?token=", 0), 0u);
   const std::string token = location.substr(location.find('=') + 1);
-  auto info = service_.get("/account/info", {token, ""});
+  auto info = service.get("/account/info", {token, ""});
   EXPECT_EQ(info.body["email"], email);
   EXPECT_EQ(info.body["firstName"], "Gina");
 
-  auto replay = service_.send("POST", "/account/login/google/authorize", {}, form, "application/x-www-form-urlencoded");
+  auto replay = service.send("POST", "/account/login/google/authorize", {}, form, "application/x-www-form-urlencoded");
   EXPECT_EQ(replay.status, 400);
+}
+
+TEST(GoogleStandIn, IsAbsentUnlessAskedFor) {
+  TestService service;
+  const auto victim = uniqueEmail("victim");
+  service.registerUser(victim);
+  EXPECT_EQ(service.get("/account/login/google").status, 404);
+  EXPECT_EQ(service.get("/account/login/google/authorize?state=x").status, 404);
+  const std::string form = "state=x&email=" + victim + "&firstName=V&lastName=W";
+  auto taken = service.send("POST", "/account/login/google/authorize", {}, form, "application/x-www-form-urlencoded");
+  EXPECT_EQ(taken.status, 404);
+  EXPECT_FALSE(taken.headers.contains("Location"));
 }
 
 TEST(Storage, AccountsAndRecordsSurviveARestart) {

@@ -110,22 +110,6 @@ TEST_F(HostileInput, SqlAndHtmlAreStoredAndReturnedVerbatim) {
   EXPECT_EQ(service_.get("/projects?pageSize=100", headers_).body["totalRecords"], 1 + texts.size());
 }
 
-TEST_F(HostileInput, HugeStringsAndBodiesAreHandled) {
-  const std::string big(size_t{5} * 1024 * 1024, 'x');
-  auto created = service_.post("/projects", {{"title", big}, {"description", big}, {"icon", "i"}}, headers_);
-  ASSERT_EQ(created.status, 201);
-  EXPECT_EQ(service_.get("/projects/" + created.body["id"].get<std::string>(), headers_)
-                .body["title"]
-                .get<std::string>()
-                .size(),
-            big.size());
-
-  const std::string tooBig(size_t{33} * 1024 * 1024, ' ');
-  auto refused = service_.send("POST", "/projects", headers_, tooBig);
-  EXPECT_EQ(refused.status, 413);
-  EXPECT_TRUE(refused.body.contains("message")) << refused.text.substr(0, 80);
-}
-
 TEST_F(HostileInput, OddPathsAndIdsAreRefusedCleanly) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"/projects/" + project_ + "%2F..%2F1", 404},

@@ -164,7 +164,8 @@ TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
       {{"--port", "abc"}, "--port"},
       {{"--captcha", "maybe"}, "--captcha"},
       {{"--password-cost", "max"}, "max"},
-      {{"--threads", "0"}, "--threads"},
+      {{"--max-connections", "0"}, "--max-connections"},
+      {{"--max-connections-per-address", "x"}, "--max-connections-per-address"},
       {{"--token-lifetime-days", "0"}, "--token-lifetime-days"},
       {{"--bogus"}, "--bogus"},
       {{"stray"}, "stray"},
@@ -176,8 +177,9 @@ TEST(CommandLine, ReadsOptionsAndRefusesBadOnes) {
   }
   EXPECT_TRUE(parseOptions({"--help"}).showHelp);
   EXPECT_TRUE(parseOptions({"-h"}).showHelp);
-  for (const char* option : {"--bind", "--port", "--data", "--public-url", "--allow-origin", "--captcha", "--dev",
-                             "--token-lifetime-days", "--password-cost", "--threads", "--help"}) {
+  for (const char* option :
+       {"--bind", "--port", "--data", "--public-url", "--allow-origin", "--captcha", "--dev", "--token-lifetime-days",
+        "--password-cost", "--max-connections", "--max-connections-per-address", "--google-standin", "--help"}) {
     EXPECT_NE(usageText().find(option), std::string::npos) << option;
   }
 }

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 
 namespace tamiro::testing {
@@ -14,10 +15,14 @@ Options TestService::defaultOptions() {
   options.dev = true;
   options.captcha = CaptchaMode::Off;
   options.passwordCost = PasswordCost::Minimum;
-  options.threads = 24;
   options.allowedOrigins = {"http://127.0.0.1:4181"};
   return options;
 }
+
+namespace {
+// A client still sending a body the service has refused must not end the test run.
+[[maybe_unused]] const bool kIgnoreBrokenPipes = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+}  // namespace
 
 TestService::TestService(Options options) {
   char pattern[] = "/tmp/tamiro-service-test-XXXXXX";

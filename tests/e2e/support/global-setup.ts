@@ -43,6 +43,7 @@ export default async function setup(): Promise<() => Promise<void>> {
       "--data",
       dataDir,
       "--dev",
+      "--google-standin",
       "--allow-origin",
       E2E_WEB_URL,
       "--public-url",

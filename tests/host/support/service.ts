@@ -32,7 +32,7 @@ export async function startReferenceService(extraArguments: string[]): Promise<R
   const data = mkdtempSync(join(tmpdir(), "tamiro-host-service-"));
   const child: ChildProcess = spawn(
     join(hostBuildDir, "service/tamiro-service"),
-    ["--port", address.port || "80", "--data", data, "--password-cost", "min", ...extraArguments],
+    ["--port", address.port || "80", "--data", data, "--password-cost", "min", "--google-standin", ...extraArguments],
     { stdio: ["ignore", "pipe", "pipe"] },
   );
   const output = collectOutput(child);

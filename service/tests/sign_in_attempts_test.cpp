@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "crypto.h"
+#include "http_support.h"
+#include "support/test_service.h"
+#include "totp.h"
+
+namespace tamiro::testing {
+namespace {
+
+constexpr int kLockMs = 1000;
+
+Options quickLocks() {
+  auto options = TestService::defaultOptions();
+  options.attemptLockMs = kLockMs;
+  return options;
+}
+
+int retryAfter(const Reply& reply) {
+  for (const auto& [name, value] : reply.headers)
+    if (name == "Retry-After") return std::stoi(value);
+  return 0;
+}
+
+std::string codeFor(const std::string& base32Key, int64_t offsetSeconds = 0) {
+  return totp::codeAt(*crypto::base32Decode(base32Key), nowUnix() + offsetSeconds);
+}
+
+// Turns two-factor sign-in on; returns its key.
+std::string enableTwoFactor(TestService& service, const std::string& token) {
+  const std::string key = service.get("/account/2fa/setup", {token, ""}).body["twoFactorAuthenticationKey"];
+  if (service.post("/account/2fa/setup", {{"oneTimePassword", codeFor(key, -30)}}, {token, ""}).status != 200)
+    throw std::runtime_error("two-factor set-up failed");
+  return key;
+}
+
+std::string wrongCode(const std::string& key) {
+  for (const char* code : {"000000", "111111", "222222"}) {
+    bool used = false;
+    for (int offset : {-30, 0, 30}) used |= codeFor(key, offset) == code;
+    if (!used) return code;
+  }
+  return "333333";
+}
+
+json credentials(const std::string& email, const std::string& password) {
+  return {{"email", email}, {"password", password}};
+}
+
+TEST(SignInAttempts, LockAfterTheAllowanceForAGrowingTimeAndOpenAgain) {
+  constexpr int kAllowance = 5;
+  for (const bool twoFactor : {false, true}) {
+    SCOPED_TRACE(twoFactor ? "wrong one-time codes" : "wrong passwords");
+    TestService service(quickLocks());
+    const auto email = uniqueEmail("locked");
+    const auto token = service.newUser(email);
+    const std::string key = twoFactor ? enableTwoFactor(service, token) : "";
+    const auto fail = [&] {
+      auto body = credentials(email, twoFactor ? TestService::kPassword : "Wrong!Password1");
+      if (twoFactor) body["oneTimePassword"] = wrongCode(key);
+      return service.post("/account/login", body);
+    };
+    const auto succeed = [&] {
+      auto body = credentials(email, TestService::kPassword);
+      if (twoFactor) body["oneTimePassword"] = codeFor(key, 30);
+      return service.post("/account/login", body);
+    };
+
+    int previousWait = 0;
+    for (int round = 1; round <= 2; ++round) {
+      for (int i = 0; i < kAllowance; ++i) EXPECT_EQ(fail().status, 401) << "attempt " << i;
+      const Reply locked = succeed();  // right, but during the wait
+      ASSERT_EQ(locked.status, 429) << locked.text;
+      EXPECT_EQ(locked.body["title"], "Auth.TooManyAttempts");
+      EXPECT_TRUE(locked.body["detail"].is_string());
+      const int wait = retryAfter(locked);
+      EXPECT_GT(wait, previousWait) << "round " << round;
+      previousWait = wait;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kLockMs << (round - 1)) + std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(succeed().status, 200);
+    EXPECT_EQ(fail().status, 401);  // the success cleared the count
+  }
+}
+
+TEST(SignInAttempts, UnknownAddressesCountLikeKnownOnesAndTheSourceAddressIsLimitedToo) {
+  TestService service(quickLocks());
+  const auto nobody = uniqueEmail("nobody");
+  for (int i = 0; i < 5; ++i) {
+    auto reply = service.post("/account/login", credentials(nobody, "Wrong!Password1"));
+    EXPECT_EQ(reply.status, 401);
+    EXPECT_EQ(reply.body["title"], "User.InvalidCredentials");
+  }
+  EXPECT_EQ(service.post("/account/login", credentials(nobody, "Wrong!Password1")).status, 429);
+
+  // Spread over many accounts, failures from one address lock that address.
+  const auto victim = uniqueEmail("spread");
+  service.registerUser(victim);
+  int refused = 0;
+  for (int i = 0; i < 20 && refused == 0; ++i) {
+    refused += service.post("/account/login", credentials(uniqueEmail("spray"), "Wrong!Password1")).status == 429;
+  }
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(service.post("/account/login", credentials(victim, TestService::kPassword)).status, 429);
+}
+
+}  // namespace
+}  // namespace tamiro::testing
