@@ -1,7 +1,8 @@
 #include "win/default_handler.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include "bridge/open_url_policy.h"
 #include "win/wide_text.h"

@@ -1,7 +1,8 @@
 #include "win/launch_facts.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include "win/wide_text.h"
 

@@ -2,8 +2,9 @@
 // client served from the asset table compiled into this executable, a small
 // call channel for the page, tamiro:// deep links and one instance per user.
 
-#include <objbase.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <objbase.h>
 
 #include <cstdio>
 #include <memory>

@@ -145,6 +145,12 @@ struct WebView::Engine {
     GetClientRect(window, &client);
     controller->put_Bounds(client);
 
+    // Files dragged onto the window stay with the host; the page never sees them.
+    Released<ICoreWebView2Controller4> dropping;
+    if (SUCCEEDED(controller->QueryInterface(IID_ICoreWebView2Controller4, reinterpret_cast<void**>(dropping.put())))) {
+      dropping->put_AllowExternalDrop(FALSE);
+    }
+
     Released<ICoreWebView2Settings> settings;
     if (SUCCEEDED(view->get_Settings(settings.put())) && settings) {
       settings->put_IsZoomControlEnabled(FALSE);
