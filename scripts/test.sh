@@ -22,6 +22,12 @@ npm run --silent typecheck
 step "C++ tests"
 ctest --test-dir build/cmake --output-on-failure -j 2
 
+step "Windows build (MinGW-w64)"
+bash scripts/build-windows.sh
+
+step "Windows tests (Wine, under Xvfb)"
+xvfb-run -a bash scripts/test-windows.sh
+
 step "Client unit tests"
 npx vitest run
 

@@ -9,16 +9,14 @@ build_host_fuzz_targets() {
   local sources=(host/src/bridge/instance_message.cpp host/src/bridge/page_request.cpp host/src/bridge/deep_links.cpp
     host/src/bridge/open_url_policy.cpp host/src/bridge/command_router.cpp host/src/bridge/command_grant.cpp
     host/src/bridge/event_hub.cpp host/src/bridge/navigation_policy.cpp host/src/bridge/second_instance.cpp
-    host/src/app/in_process_origin.cpp host/src/downloads/download_name.cpp)
-  local flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Ihost/src
-    $(pkg-config --cflags glib-2.0))
-  local libs=($(pkg-config --libs glib-2.0))
+    host/src/app/in_process_origin.cpp host/src/downloads/download_name.cpp host/src/support/uri_parts.cpp)
+  local flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Ihost/src)
   mkdir -p "$host_fuzz_out"
   local target binary
   for target in "${host_fuzz_targets[@]}"; do
     binary="$host_fuzz_out/${target}_fuzz"
-    if [ ! -x "$binary" ] || [ -n "$(find host/src/bridge host/src/app host/src/downloads host/fuzz -newer "$binary" -name '*.*' | head -1)" ]; then
-      clang++ "${flags[@]}" "host/fuzz/${target}_fuzz.cpp" "${sources[@]}" "${libs[@]}" -o "$binary"
+    if [ ! -x "$binary" ] || [ -n "$(find host/src/bridge host/src/app host/src/downloads host/src/support host/fuzz -newer "$binary" -name '*.*' | head -1)" ]; then
+      clang++ "${flags[@]}" "host/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$binary"
     fi
   done
 }

@@ -1,8 +1,8 @@
 #include "assets/percent_decoding.h"
 
-#include <glib.h>
-
 #include <optional>
+
+#include "support/utf8_repair.h"
 
 namespace tamiro::assets {
 namespace {
@@ -31,12 +31,8 @@ std::string percentDecodeLossy(std::string_view text) {
     }
     bytes.push_back(text[i]);
   }
-  // With an explicit length GLib also replaces NUL bytes, so no key can be
-  // cut short by one.
-  gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-  std::string result(valid);
-  g_free(valid);
-  return result;
+  // NUL bytes are replaced too, so no key can be cut short by one.
+  return repairUtf8(bytes);
 }
 
 }  // namespace tamiro::assets

@@ -1,18 +1,14 @@
 #include "bridge/deep_links.h"
 
-#include <glib.h>
+#include "support/uri_parts.h"
 
 namespace tamiro::bridge {
 
 std::optional<std::string> deepLinkFromArguments(const std::vector<std::string>& arguments) {
   if (arguments.size() != 2) return std::nullopt;
   const std::string& candidate = arguments[1];
-  if (candidate.find('\0') != std::string::npos) return std::nullopt;
-  GUri* uri = g_uri_parse(candidate.c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (!uri) return std::nullopt;
-  const bool ours = g_ascii_strcasecmp(g_uri_get_scheme(uri), kDeepLinkScheme) == 0;
-  g_uri_unref(uri);
-  if (!ours) return std::nullopt;
+  const auto uri = parseAbsoluteUri(candidate);
+  if (!uri || asciiLower(uri->scheme) != kDeepLinkScheme) return std::nullopt;
   return candidate;
 }
 
