@@ -31,7 +31,7 @@ std::string codeFor(const std::string& base32Key, int64_t offsetSeconds = 0) {
 
 // Turns two-factor sign-in on; returns its key.
 std::string enableTwoFactor(TestService& service, const std::string& token) {
-  const std::string key = service.get("/account/2fa/setup", {token, ""}).body["twoFactorAuthenticationKey"];
+  std::string key = service.get("/account/2fa/setup", {token, ""}).body["twoFactorAuthenticationKey"];
   if (service.post("/account/2fa/setup", {{"oneTimePassword", codeFor(key, -30)}}, {token, ""}).status != 200)
     throw std::runtime_error("two-factor set-up failed");
   return key;
