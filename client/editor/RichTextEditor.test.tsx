@@ -1,6 +1,6 @@
 import { act, render, waitFor } from "@testing-library/react";
 import type { Editor, JSONContent } from "@tiptap/core";
-import { describe, expect, it, vi } from "vitest";
+import { describe, expect, it, onTestFinished, vi } from "vitest";
 import { RichTextEditor } from "./RichTextEditor";
 
 type EditorElement = HTMLElement & { editor: Editor };
@@ -34,6 +34,14 @@ describe("RichTextEditor", () => {
   });
 
   it("takes the focus on arrival unless the user is already typing in another field", async () => {
+    // Focusing scrolls the caret into view, which measures a text range: jsdom has no layout for it.
+    const range = Range.prototype as Partial<Pick<Range, "getClientRects" | "getBoundingClientRect">>;
+    range.getClientRects = () => [] as unknown as DOMRectList;
+    range.getBoundingClientRect = () => new DOMRect();
+    onTestFinished(() => {
+      delete range.getClientRects;
+      delete range.getBoundingClientRect;
+    });
     const alone = render(<RichTextEditor autofocus value="<p>text</p>" />);
     await waitFor(() => expect(document.activeElement).toBe(alone.container.querySelector(".rich-text-content")));
     alone.unmount();
