@@ -86,24 +86,30 @@ describe("settings in Chromium", () => {
     await page.getByText("Enter the six-digit code from your authenticator app.").waitFor();
     expect(setupReads).toHaveLength(1);
     const code = page.getByRole("dialog").locator("input");
+    // Each code is accepted once and only after an earlier step's: set-up, sign-in
+    // and disabling take three successive steps around now.
+    const now = Date.now();
+    const [forSetUp, forSignIn, forDisabling] = [now - 30_000, now, now + 30_000].map((at) => oneTimeCode(key, at));
     // A wrong code first: the alert, then the right code goes on.
-    const right = oneTimeCode(key);
+    const right = forSetUp!;
     await code.pressSequentially(right === "000000" ? "111111" : "000000");
     await page.getByRole("button", { name: "Verify setup" }).click();
     await page.getByText("Given TOTP-code is invalid, please try again.").waitFor();
     for (let typed = 0; typed < 6; typed++) await code.press("Backspace");
-    await code.pressSequentially(oneTimeCode(key));
+    await code.pressSequentially(right);
     await page.getByRole("button", { name: "Verify setup" }).click();
     expect(await page.getByLabel("Recovery sentence").inputValue()).toMatch(/\w+ \w+/);
     // Escape at the last step finishes: the code is already active.
     await page.keyboard.press("Escape");
     await page.getByRole("button", { name: "Disable" }).waitFor();
-    expect((await identity(token)).twoFactorEnabled).toBe(true);
+    // Switching two-factor sign-in ends every other session: ask with the window's own.
+    const windowToken = () => page.evaluate(() => localStorage.getItem("token") ?? "");
+    expect((await identity(await windowToken())).twoFactorEnabled).toBe(true);
 
     await page.getByTestId("user-menu-trigger").click();
     await page.getByRole("menuitem", { name: "Log out" }).click();
     await signInOnPage(page, account);
-    await page.getByLabel("One-time password").pressSequentially(oneTimeCode(key));
+    await page.getByLabel("One-time password").pressSequentially(forSignIn!);
     await page.getByRole("button", { name: "Sign in" }).click();
     await waitForPath(page, "/projects");
 
@@ -111,10 +117,10 @@ describe("settings in Chromium", () => {
     await page.getByRole("menuitem", { name: "Settings" }).click();
     await page.getByRole("button", { name: "Security" }).click();
     await page.getByRole("button", { name: "Disable" }).click();
-    await page.getByRole("dialog").locator("input").pressSequentially(oneTimeCode(key));
+    await page.getByRole("dialog").locator("input").pressSequentially(forDisabling!);
     await page.getByRole("button", { name: "Disable 2FA" }).click();
     await page.getByRole("button", { name: "Enable" }).waitFor();
-    expect((await identity(token)).twoFactorEnabled).toBe(false);
+    expect((await identity(await windowToken())).twoFactorEnabled).toBe(false);
   });
 
   it("applies and keeps the chosen theme, and never deletes the account", async () => {

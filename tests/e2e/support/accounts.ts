@@ -36,7 +36,14 @@ export async function enableTwoFactor(token: string): Promise<string> {
     bearer(token),
   );
   const key = setup.twoFactorAuthenticationKey;
-  await serviceCall("POST", "/account/2fa/setup", { oneTimePassword: oneTimeCode(key) }, bearer(token));
+  // A code is accepted once, and only after an earlier step's: the set-up takes the
+  // previous step's, leaving the current one for the sign-in that follows.
+  await serviceCall(
+    "POST",
+    "/account/2fa/setup",
+    { oneTimePassword: oneTimeCode(key, Date.now() - 30_000) },
+    bearer(token),
+  );
   return key;
 }
 
