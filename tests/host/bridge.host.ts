@@ -223,7 +223,8 @@ describe("deep links and one instance per user", () => {
       const hostile: [link: string, passedOn: boolean][] = [
         ["tamiro://http://[", true],
         [`tamiro://projects/${"7".repeat(60 * 1024)}`, true],
-        ["tamiro://tamiro://tamiro://projects/7\u0007", true],
+        // A control character: the host's own address parser refuses the text.
+        ["tamiro://tamiro://tamiro://projects/7\u0007", false],
         ["tamiro://javascript:alert(1)", false],
       ];
       for (const [link, passedOn] of hostile) {
