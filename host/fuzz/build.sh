@@ -10,13 +10,13 @@ build_host_fuzz_targets() {
     host/src/bridge/open_url_policy.cpp host/src/bridge/command_router.cpp host/src/bridge/command_grant.cpp
     host/src/bridge/event_hub.cpp host/src/bridge/navigation_policy.cpp host/src/bridge/second_instance.cpp
     host/src/app/in_process_origin.cpp host/src/downloads/download_name.cpp host/src/support/uri_parts.cpp)
-  local flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Ihost/src)
+  local flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Ihost/src $(pkg-config --cflags glib-2.0))
   mkdir -p "$host_fuzz_out"
   local target binary
   for target in "${host_fuzz_targets[@]}"; do
     binary="$host_fuzz_out/${target}_fuzz"
     if [ ! -x "$binary" ] || [ -n "$(find host/src/bridge host/src/app host/src/downloads host/src/support host/fuzz -newer "$binary" -name '*.*' | head -1)" ]; then
-      clang++ "${flags[@]}" "host/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$binary"
+      clang++ "${flags[@]}" "host/fuzz/${target}_fuzz.cpp" "${sources[@]}" $(pkg-config --libs glib-2.0) -o "$binary"
     fi
   done
 }

@@ -1,7 +1,7 @@
 // Any launch arguments and any address the page asks to open or go to: the
 // checks never crash, an accepted deep link is always a tamiro: URL, and a
 // click that may proceed stays on the program's origin or its own objects.
-#include <glib.h>
+#include <strings.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (const auto link = tamiro::bridge::deepLinkFromArguments(arguments)) {
-    if (arguments.size() != 2 || g_ascii_strncasecmp(link->c_str(), "tamiro:", 7) != 0) std::abort();
+    if (arguments.size() != 2 || strncasecmp(link->c_str(), "tamiro:", 7) != 0) std::abort();
   }
   (void)tamiro::bridge::isOpenablePath(text);
 
