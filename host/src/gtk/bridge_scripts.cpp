@@ -2,70 +2,25 @@
 
 namespace tamiro::gtk {
 
-const char kPageBridgeScript[] = R"JS((() => {
-  if (window.__TAMIRO_HOST__ !== undefined) return;
-  const pending = new Map();
-  const callbacks = new Map();
-  let nextRequest = 1;
-  let nextCallback = 1 + Math.floor(Math.random() * 1000000);
-
+// Calls and answers cross between the page's world and the bridge world as
+// DOM events on the shared document, their details JSON text.
+const PageChannel kPageChannel{
+    .skipWhen = "",
+    .connect = R"JS(
   document.addEventListener("tamiro-host-response", (event) => {
     let message;
     try { message = JSON.parse(event.detail); } catch { return; }
-    const call = pending.get(message.id);
-    if (!call) return;
-    pending.delete(message.id);
-    if (message.ok) call.resolve(message.value); else call.reject(message.error);
+    settle(message);
   });
-
   document.addEventListener("tamiro-host-callback", (event) => {
     let message;
     try { message = JSON.parse(event.detail); } catch { return; }
-    const entry = callbacks.get(message.handler);
-    if (!entry) return;
-    if (entry.once) callbacks.delete(message.handler);
-    entry.callback(message.message);
+    callBack(message);
   });
-
-  function invoke(command, args = {}, options) {
-    void options;
-    return new Promise((resolve, reject) => {
-      let text;
-      try { text = JSON.stringify({ cmd: command, args }); } catch (error) { reject(String(error)); return; }
-      const id = nextRequest++;
-      pending.set(id, { resolve, reject });
-      document.dispatchEvent(new CustomEvent("tamiro-host-request", { detail: JSON.stringify({ id, text }) }));
-    });
-  }
-
-  function transformCallback(callback, once = false) {
-    const id = nextCallback++;
-    callbacks.set(id, { callback, once });
-    return id;
-  }
-
-  Object.defineProperty(window, "__TAMIRO_HOST__", {
-    value: Object.freeze({ invoke, transformCallback }),
-    writable: false, configurable: false, enumerable: false,
-  });
-
-  // Web, mail and telephone links meant for a new window open in the user's
-  // default handler; every other click is left alone.
-  function watchLinkClicks() {
-    document.body.addEventListener("click", (event) => {
-      const link = event.target instanceof Element ? event.target.closest("a") : null;
-      if (!link) return;
-      const address = typeof link.href === "string" ? link.href : "";
-      const outside = ["http://", "https://", "mailto:", "tel:"].some((prefix) => address.startsWith(prefix));
-      if (address !== "" && outside && link.target === "_blank") {
-        event.preventDefault();
-        invoke("plugin:shell|open", { path: address }).catch((error) => console.error(error));
-      }
-    });
-  }
-  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", watchLinkClicks);
-  else watchLinkClicks();
-})();)JS";
+  const post = (id, text) =>
+    document.dispatchEvent(new CustomEvent("tamiro-host-request", { detail: JSON.stringify({ id, text }) }));
+)JS",
+};
 
 const char kWorldBridgeScript[] = R"JS((() => {
   const handler = window.webkit.messageHandlers.tamiroHost;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridge/page_bridge_script.h"
+
 namespace tamiro::gtk {
 
 // The isolated script world in which the host's message handler lives. Page
@@ -7,9 +9,9 @@ namespace tamiro::gtk {
 inline constexpr char kBridgeWorld[] = "tamiro-bridge";
 inline constexpr char kBridgeHandler[] = "tamiroHost";
 
-// Main world, top frame, document start: the frozen window.__TAMIRO_HOST__
-// and the link-click script that opens _blank web links in the browser.
-extern const char kPageBridgeScript[];
+// How the page's side of the bridge (main world, top frame, document start)
+// reaches the bridge world.
+extern const PageChannel kPageChannel;
 // Bridge world, top frame, document start: carries calls to the host and
 // callbacks back, through DOM events on the shared document.
 extern const char kWorldBridgeScript[];

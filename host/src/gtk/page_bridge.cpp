@@ -12,7 +12,8 @@ PageBridge::PageBridge(WebKitUserContentManager* manager, std::string allowedOri
       services_(services) {
   const std::string pattern = allowedOrigin_ + "/*";
   const gchar* allowList[] = {pattern.c_str(), nullptr};
-  WebKitUserScript* page = webkit_user_script_new(kPageBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  const std::string pageScript = pageBridgeScript(kPageChannel);
+  WebKitUserScript* page = webkit_user_script_new(pageScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowList, nullptr);
   WebKitUserScript* world =
       webkit_user_script_new_for_world(kWorldBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

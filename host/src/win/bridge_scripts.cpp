@@ -2,67 +2,18 @@
 
 namespace tamiro::win {
 
-const char kPageBridgeScript[] = R"JS((() => {
-  if (window.__TAMIRO_HOST__ !== undefined || !window.chrome || !window.chrome.webview) return;
-  if (window !== window.top) return;
+const PageChannel kPageChannel{
+    .skipWhen = "!window.chrome || !window.chrome.webview || window !== window.top",
+    .connect = R"JS(
   const channel = window.chrome.webview;
-  const pending = new Map();
-  const callbacks = new Map();
-  let nextRequest = 1;
-  let nextCallback = 1 + Math.floor(Math.random() * 1000000);
-
   channel.addEventListener("message", (event) => {
     const message = event.data;
     if (message === null || typeof message !== "object") return;
-    if (typeof message.handler === "number") {
-      const entry = callbacks.get(message.handler);
-      if (!entry) return;
-      if (entry.once) callbacks.delete(message.handler);
-      entry.callback(message.message);
-      return;
-    }
-    const call = pending.get(message.id);
-    if (!call) return;
-    pending.delete(message.id);
-    if (message.ok) call.resolve(message.value); else call.reject(message.error);
+    if (typeof message.handler === "number") callBack(message);
+    else settle(message);
   });
-
-  function invoke(command, args = {}, options) {
-    void options;
-    return new Promise((resolve, reject) => {
-      let text;
-      try { text = JSON.stringify({ cmd: command, args }); } catch (error) { reject(String(error)); return; }
-      const id = nextRequest++;
-      pending.set(id, { resolve, reject });
-      channel.postMessage({ id, text });
-    });
-  }
-
-  function transformCallback(callback, once = false) {
-    const id = nextCallback++;
-    callbacks.set(id, { callback, once });
-    return id;
-  }
-
-  Object.defineProperty(window, "__TAMIRO_HOST__", {
-    value: Object.freeze({ invoke, transformCallback }),
-    writable: false, configurable: false, enumerable: false,
-  });
-
-  function watchLinkClicks() {
-    document.body.addEventListener("click", (event) => {
-      const link = event.target instanceof Element ? event.target.closest("a") : null;
-      if (!link) return;
-      const address = typeof link.href === "string" ? link.href : "";
-      const outside = ["http://", "https://", "mailto:", "tel:"].some((prefix) => address.startsWith(prefix));
-      if (address !== "" && outside && link.target === "_blank") {
-        event.preventDefault();
-        invoke("plugin:shell|open", { path: address }).catch((error) => console.error(error));
-      }
-    });
-  }
-  if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", watchLinkClicks);
-  else watchLinkClicks();
-})();)JS";
+  const post = (id, text) => channel.postMessage({ id, text });
+)JS",
+};
 
 }  // namespace tamiro::win

@@ -156,7 +156,7 @@ struct WebView::Engine {
       settings->put_IsZoomControlEnabled(FALSE);
       settings->put_IsStatusBarEnabled(FALSE);
     }
-    view->AddScriptToExecuteOnDocumentCreated(widen(kPageBridgeScript).c_str(), nullptr);
+    view->AddScriptToExecuteOnDocumentCreated(widen(pageBridgeScript(kPageChannel)).c_str(), nullptr);
 
     const std::wstring filter = widen(kWindowsOrigin) + L"/*";
     view->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
