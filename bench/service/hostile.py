@@ -20,39 +20,19 @@ Bounded in count and time:
 import http.client
 import json
 import os
-import re
 import shutil
 import socket
-import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-BINARY = os.environ.get("TAMIRO_SERVICE_BIN", os.path.join(ROOT, "build/cmake/service/tamiro-service"))
+from service_under_test import BINARY, HOST, organization, start_service
+
 ROUNDS = int(os.environ.get("ROUNDS", "3"))
 PARALLEL = int(os.environ.get("PARALLEL", "3"))
 SLOW = int(os.environ.get("SLOW", "64"))
 SLOW_SECONDS = float(os.environ.get("SLOW_SECONDS", "12"))
-HOST = "127.0.0.1"
-
-
-def start_service(work):
-    log = open(os.path.join(work, "service.log"), "w+")
-    process = subprocess.Popen(
-        [BINARY, "--bind", HOST, "--port", "0", "--data", os.path.join(work, "data"), "--captcha", "off",
-         "--password-cost", "min"], stdout=log, stderr=subprocess.STDOUT)
-    for _ in range(100):
-        log.seek(0)
-        match = re.search(r"listening on http://[^:]*:(\d+)", log.read())
-        if match:
-            return process, int(match.group(1))
-        if process.poll() is not None:
-            break
-        time.sleep(0.1)
-    process.kill()
-    sys.exit("bench/service: the service did not start")
 
 
 def resident_mib(pid):
@@ -75,20 +55,6 @@ def call(port, method, path, body=None, headers=None):
         connection.close()
 
 
-def member(port):
-    password = "Bench!Mark2024x"
-    call(port, "POST", "/account/register", json.dumps(
-        {"email": "bench@example.com", "password": password, "firstName": "B", "lastName": "M",
-         "acceptedTermsOfService": True}))
-    _, reply = call(port, "POST", "/account/login", json.dumps({"email": "bench@example.com", "password": password}))
-    token = json.loads(reply)["accessToken"]
-    _, reply = call(port, "POST", "/tenants", json.dumps({"name": "Bench"}), {"Authorization": "Bearer " + token})
-    headers = {"Authorization": "Bearer " + token, "X-TENANT-ID": json.loads(reply)["id"]}
-    _, reply = call(port, "POST", "/projects", json.dumps(
-        {"title": "P", "description": "A bench project", "icon": "seed", "tags": []}), headers)
-    return headers, json.loads(reply)["id"]
-
-
 def burst(pid, send):
     peak = [resident_mib(pid)]
     threads = [threading.Thread(target=send) for _ in range(PARALLEL)]
@@ -103,7 +69,7 @@ def burst(pid, send):
 
 
 def refused_bodies(port, pid):
-    headers, project = member(port)
+    headers, project = organization(port, "bench@example.com", "Bench")
     huge = b"{\"email\": \"" + b"x" * (32 * 1024 * 1024 - 16) + b"\"}"
     before = resident_mib(pid)
     peak = 0.0

@@ -19,7 +19,6 @@ non-zero when either count is above 0. Bounded in count and time:
 import http.client
 import json
 import os
-import re
 import shutil
 import signal
 import subprocess
@@ -28,61 +27,12 @@ import tempfile
 import threading
 import time
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
-BINARY = os.environ.get("TAMIRO_SERVICE_BIN", os.path.join(ROOT, "build/cmake/service/tamiro-service"))
+from service_under_test import BINARY, HOST, call_json, organization, start_service
+
 WORKERS = int(os.environ.get("WORKERS", "16"))
 FRESH_EACH = int(os.environ.get("FRESH", "60"))
 KEEPALIVE_EACH = int(os.environ.get("KEEPALIVE", "200"))
 DEADLINE = float(os.environ.get("DEADLINE", "120"))
-HOST = "127.0.0.1"
-
-
-def start_service(work):
-    log = open(os.path.join(work, "service.log"), "w+")
-    process = subprocess.Popen(
-        [BINARY, "--bind", HOST, "--port", "0", "--data", os.path.join(work, "data"), "--captcha", "off",
-         "--password-cost", "min", "--max-connections-per-address", str(max(64, WORKERS * 2))],
-        stdout=log, stderr=subprocess.STDOUT)
-    for _ in range(100):
-        log.seek(0)
-        match = re.search(r"listening on http://[^:]*:(\d+)", log.read())
-        if match:
-            return process, int(match.group(1))
-        if process.poll() is not None:
-            break
-        time.sleep(0.1)
-    process.kill()
-    sys.exit("bench/service: the service did not start")
-
-
-def call(port, method, path, body=None, headers=None):
-    connection = http.client.HTTPConnection(HOST, port, timeout=30)
-    try:
-        sent = {"Content-Type": "application/json", **(headers or {})}
-        connection.request(method, path, json.dumps(body).encode() if body is not None else None, sent)
-        reply = connection.getresponse()
-        return reply.status, json.loads(reply.read() or b"null")
-    finally:
-        connection.close()
-
-
-def organization(port, email, name):
-    password = "Bench!Mark2024x"
-    status, _ = call(port, "POST", "/account/register",
-                     {"email": email, "password": password, "firstName": "Bench", "lastName": name,
-                      "acceptedTermsOfService": True})
-    assert status == 200, status
-    status, reply = call(port, "POST", "/account/login", {"email": email, "password": password})
-    assert status == 200, status
-    token = reply["accessToken"]
-    status, reply = call(port, "POST", "/tenants", {"name": name}, {"Authorization": "Bearer " + token})
-    assert status == 201, status
-    headers = {"Authorization": "Bearer " + token, "X-TENANT-ID": reply["id"]}
-    status, reply = call(port, "POST", "/projects",
-                         {"title": name + " project", "description": "A project to measure with", "icon": "seed",
-                          "tags": ["bench"]}, headers)
-    assert status == 201, status
-    return headers, reply["id"]
 
 
 def plan(orgs, worker, index):
@@ -173,7 +123,7 @@ def main():
     work = tempfile.mkdtemp(prefix="tamiro-load-")
     process = None
     try:
-        process, port = start_service(work)
+        process, port = start_service(work, "--max-connections-per-address", str(max(64, WORKERS * 2)))
         stop_at = time.monotonic() + DEADLINE
         orgs = [organization(port, "alpha@example.com", "Alpha"), organization(port, "beta@example.com", "Beta")]
         print("tamiro-service on http://%s:%d, %d workers, two organizations, 2 reads : 1 write" % (HOST, port, WORKERS))
@@ -182,7 +132,7 @@ def main():
         # Every write that answered 201 is stored once, in the organization it was sent to.
         writes = 0
         for headers, _ in orgs:
-            status, reply = call(port, "GET", "/budget-requests?pageSize=1", None, headers)
+            status, reply = call_json(port, "GET", "/budget-requests?pageSize=1", None, headers)
             writes += reply["totalRecords"] if status == 200 else 0
         expected = sum(1 for count in (FRESH_EACH, KEEPALIVE_EACH) for w in range(WORKERS)
                        for i in range(count) if i % 3 == 0)
