@@ -1,11 +1,11 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser, BrowserContext, Page, Request } from "playwright-core";
+import type { Browser, BrowserContext, Page } from "playwright-core";
 import { toast } from "./support/account-pages";
 import { launchChromium } from "./support/browser";
-import { invite, newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
+import { invite, newAccount, openSignedIn, registerAndSignIn } from "./support/frame-session";
 import { bearer, createOrganization, serviceCall } from "./support/service-api";
 import { createProject, createRequests } from "./support/projects";
-import { E2E_SERVICE_URL, E2E_WEB_URL } from "./support/ports";
+import { E2E_SERVICE_URL } from "./support/ports";
 
 // Budget requests in Chromium against the reference service, with the
 // organization's owner (who may decide) and a plain member (who may not):
@@ -30,16 +30,8 @@ interface StoredRequest {
 }
 
 async function open(path: string, who: Session) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, locale: "en-US" });
+  const { context, page, sent } = await openSignedIn(browser, path, who, { locale: "en-US" });
   contexts.push(context);
-  await storeSignIn(context, { token: who.token, tenantId: who.tenantId, "app-theme": "light" });
-  const page = await context.newPage();
-  const sent: Request[] = [];
-  page.on("request", (request) => {
-    if (request.url().startsWith(E2E_SERVICE_URL)) sent.push(request);
-  });
-  await page.goto(`${E2E_WEB_URL}${path}`);
-  await page.getByRole("heading", { level: 1 }).first().waitFor();
   return { page, sent };
 }
 

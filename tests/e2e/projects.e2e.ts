@@ -2,7 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page, Request } from "playwright-core";
 import { toast } from "./support/account-pages";
 import { launchChromium } from "./support/browser";
-import { invite, newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
+import { invite, newAccount, openSignedIn, registerAndSignIn } from "./support/frame-session";
 import { createOrganization } from "./support/service-api";
 import { createProject, createRequests } from "./support/projects";
 import { E2E_SERVICE_URL, E2E_WEB_URL } from "./support/ports";
@@ -20,16 +20,8 @@ interface Session {
 }
 
 async function open(path: string, who: Session, viewport = { width: 1280, height: 800 }) {
-  const context = await browser.newContext({ viewport });
+  const { context, page, sent } = await openSignedIn(browser, path, who, { viewport });
   contexts.push(context);
-  await storeSignIn(context, { token: who.token, tenantId: who.tenantId, "app-theme": "light" });
-  const page = await context.newPage();
-  const sent: Request[] = [];
-  page.on("request", (request) => {
-    if (request.url().startsWith(E2E_SERVICE_URL)) sent.push(request);
-  });
-  await page.goto(`${E2E_WEB_URL}${path}`);
-  await page.getByRole("heading", { level: 1 }).first().waitFor();
   return { page, sent };
 }
 

@@ -1,4 +1,5 @@
-import type { BrowserContext } from "playwright-core";
+import type { Browser, BrowserContext, Page, Request } from "playwright-core";
+import { E2E_SERVICE_URL, E2E_WEB_URL } from "./ports";
 import {
   type Account,
   invite as sendInvitation,
@@ -42,4 +43,26 @@ export async function storeSignIn(context: BrowserContext, entries: Record<strin
     sessionStorage.setItem("e2e-seeded", "yes");
     for (const [key, value] of Object.entries(values)) localStorage.setItem(key, value);
   }, entries);
+}
+
+/**
+ * Opens `path` signed in as `who` in a fresh light-themed context, once the
+ * page shows its heading. `sent` collects every request to the service.
+ */
+export async function openSignedIn(
+  browser: Browser,
+  path: string,
+  who: { token: string; tenantId: string },
+  options: Parameters<Browser["newContext"]>[0] = {},
+): Promise<{ context: BrowserContext; page: Page; sent: Request[] }> {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, ...options });
+  await storeSignIn(context, { token: who.token, tenantId: who.tenantId, "app-theme": "light" });
+  const page = await context.newPage();
+  const sent: Request[] = [];
+  page.on("request", (request) => {
+    if (request.url().startsWith(E2E_SERVICE_URL)) sent.push(request);
+  });
+  await page.goto(`${E2E_WEB_URL}${path}`);
+  await page.getByRole("heading", { level: 1 }).first().waitFor();
+  return { context, page, sent };
 }
