@@ -5,6 +5,7 @@ import { automationHostBinary, freshUserEnvironment } from "./support/paths";
 import { startHostSession, type HostSession } from "./support/webdriver";
 import { startReferenceService, type ReferenceService } from "./support/service";
 import { ownerOfNewOrganization, type SignedIn } from "./support/organization";
+import { bodyText, goSignedIn, waitForText } from "./support/screen";
 
 // Filing a budget request from a project's screen and deciding it, in the real
 // window against the reference service: the rich-text description as WebKit
@@ -26,9 +27,6 @@ afterAll(async () => {
   await screen?.stop();
 });
 
-const bodyText = (session: HostSession) => session.execute<string>("return document.body.innerText");
-const waitForText = (session: HostSession, what: string) =>
-  waitFor(`"${what}" on the screen`, async () => ((await bodyText(session)).includes(what) ? true : undefined));
 
 /** Clicks the button that reads `label`, as a user would. */
 async function clickButton(session: HostSession, label: string): Promise<void> {
@@ -61,14 +59,7 @@ describe("budget requests in the real window", () => {
       LANG: "en_US.UTF-8",
     });
     try {
-      await waitFor("the client", async () => ((await session.url()).startsWith("tamiro-app://") ? true : undefined));
-      await session.execute(
-        `localStorage.setItem("token", arguments[0]); localStorage.setItem("tenantId", arguments[1]);
-         location.assign(arguments[2]);`,
-        owner.token,
-        owner.tenantId,
-        `/projects/${project.id}`,
-      );
+      await goSignedIn(session, owner, `/projects/${project.id}`);
       await waitForText(session, "Showing 0-0 of 0 budget requests");
 
       await session.click("button[aria-label='Create budget request']");

@@ -5,6 +5,7 @@ import { automationHostBinary, freshUserEnvironment } from "./support/paths";
 import { startHostSession, type HostSession } from "./support/webdriver";
 import { startReferenceService, type ReferenceService } from "./support/service";
 import { ownerOfNewOrganization, type SignedIn } from "./support/organization";
+import { goSignedIn, waitForText } from "./support/screen";
 
 // The project list and a project's screen in the real window (940 by 600, the
 // narrow layout): every project reachable, creating one through the dialog,
@@ -33,9 +34,6 @@ async function createProject(title: string): Promise<string> {
   return (await service.call<{ id: string }>("POST", "/projects", body, owner.headers)).id;
 }
 
-const bodyText = (session: HostSession) => session.execute<string>("return document.body.innerText");
-const waitForText = (session: HostSession, what: string) =>
-  waitFor(`"${what}" on the screen`, async () => ((await bodyText(session)).includes(what) ? true : undefined));
 
 /** The titles of the project cards, or of the request table's rows, in screen order. */
 const cardTitles = (session: HostSession) =>
@@ -63,13 +61,7 @@ describe("projects in the real window", () => {
 
     const session = await startHostSession(automationHostBinary, freshUserEnvironment(screen.display));
     try {
-      await waitFor("the client", async () => ((await session.url()).startsWith("tamiro-app://") ? true : undefined));
-      await session.execute(
-        `localStorage.setItem("token", arguments[0]); localStorage.setItem("tenantId", arguments[1]);
-         location.assign("/projects");`,
-        owner.token,
-        owner.tenantId,
-      );
+      await goSignedIn(session, owner, "/projects");
 
       // Five a page, newest first; the second page holds the rest.
       await waitFor("the first page of projects", async () =>
