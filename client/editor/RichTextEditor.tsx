@@ -1,4 +1,4 @@
-import type { JSONContent } from "@tiptap/core";
+import type { Editor, JSONContent } from "@tiptap/core";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useEffect, useRef, useState } from "react";
 import { editorOutput, type DescriptionHtml, type EditorOutputKind } from "./description-html";
@@ -75,11 +75,12 @@ export function RichTextEditor(props: RichTextEditorProps) {
   // appeared) leaves it to a field the user has begun typing in meanwhile.
   const [focusOnArrival] = useState(autofocus);
   useEffect(() => {
+    if (!isLive(editor)) return;
     if (focusOnArrival && !typingElsewhere(editor.view.dom)) editor.commands.focus("end");
   }, [editor, focusOnArrival]);
 
   useEffect(() => {
-    if (editor.isEditable !== editable) editor.setEditable(editable);
+    if (isLive(editor) && editor.isEditable !== editable) editor.setEditable(editable);
   }, [editor, editable]);
 
   const frame = editable ? "rounded-md border border-border shadow-sm focus-within:border-primary" : "";
@@ -93,6 +94,15 @@ export function RichTextEditor(props: RichTextEditorProps) {
       <LinkBubble editor={editor} />
     </div>
   );
+}
+
+/**
+ * Whether the editor still has its view. A render that took long enough (a busy
+ * machine) can see the editor it created destroyed before it committed; a new one
+ * follows at once, and these effects run again for it.
+ */
+function isLive(editor: Editor | null): editor is Editor {
+  return editor !== null && !editor.isDestroyed;
 }
 
 function typingElsewhere(editorElement: HTMLElement): boolean {

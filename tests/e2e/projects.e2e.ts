@@ -257,7 +257,8 @@ describe("projects in Chromium", () => {
     await page.getByRole("menuitem", { name: "Delete" }).click();
     await page.getByRole("alertdialog").getByRole("button", { name: "Confirm" }).click();
     expect(await toast(page, "Successfully deleted a project")).toContain("Success");
-    expect(new URL(page.url()).pathname).toBe("/projects");
+    // The screen leaves for "/", which leads on to the project list.
+    await page.waitForURL((url) => url.pathname === "/projects");
     await page.getByTestId("project-card").first().waitFor();
     expect(await cardTitles(page)).not.toContain("Doomed");
   });

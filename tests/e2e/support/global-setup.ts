@@ -1,5 +1,5 @@
 import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, openSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import type { Server } from "node:http";
@@ -9,6 +9,8 @@ import { E2E_SERVICE_PORT, E2E_SERVICE_URL, E2E_WEB_PORT, E2E_WEB_URL } from "./
 const projectRoot = resolve(import.meta.dirname, "../../..");
 const webRoot = join(projectRoot, "build/web-e2e");
 const serviceBinary = join(projectRoot, "build/cmake/service/tamiro-service");
+// The service's request lines, kept for reading after a failed run.
+const serviceLog = join(projectRoot, "build/logs/e2e-service.log");
 
 async function waitForService(deadline: number): Promise<void> {
   for (;;) {
@@ -35,6 +37,8 @@ export default async function setup(): Promise<() => Promise<void>> {
   }
   const web: Server = await startStaticServer(webRoot, E2E_WEB_PORT);
   const dataDir = mkdtempSync(join(tmpdir(), "tamiro-e2e-"));
+  mkdirSync(join(projectRoot, "build/logs"), { recursive: true });
+  const log = openSync(serviceLog, "w");
   const service: ChildProcess = spawn(
     serviceBinary,
     [
@@ -49,7 +53,7 @@ export default async function setup(): Promise<() => Promise<void>> {
       "--public-url",
       E2E_SERVICE_URL,
     ],
-    { stdio: ["ignore", "ignore", "inherit"] },
+    { stdio: ["ignore", log, log] },
   );
   await waitForService(Date.now() + 15_000);
 
