@@ -1,4 +1,6 @@
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "crypto.h"
 #include "permissions.h"
@@ -126,13 +128,20 @@ void login(App& app, Call& call) {
   requireAttemptsLeft(app, call.req, account);
 
   auto connection = app.pool.acquire();
-  auto stmt = connection->prepare("SELECT id, password_hash, totp_key FROM users WHERE email = ?");
-  stmt.bind(1, email);
-  const bool known = stmt.step();
-  const int64_t userId = known ? stmt.int64(0) : 0;
-  const std::string passwordHash = known ? stmt.text(1) : "";
-  const bool twoFactor = known && !stmt.isNull(2);
-  const std::string totpKey = known ? stmt.text(2) : "";
+  int64_t userId = 0;
+  std::string passwordHash;
+  std::optional<std::string> totpKey;
+  {
+    // Read and let go before the slow hash check: a read still open when the
+    // session is written fails that write if another request wrote meanwhile.
+    auto stmt = connection->prepare("SELECT id, password_hash, totp_key FROM users WHERE email = ?");
+    stmt.bind(1, email);
+    if (stmt.step()) {
+      userId = stmt.int64(0);
+      passwordHash = stmt.text(1);
+      if (!stmt.isNull(2)) totpKey = stmt.text(2);
+    }
+  }
   // An unknown address, or an account without a password, costs one hash check like any other.
   const bool passwordOk =
       crypto::verifyPassword(password, passwordHash.empty() ? app.standInPasswordHash : passwordHash) &&
@@ -141,11 +150,11 @@ void login(App& app, Call& call) {
     attemptFailed(app, call.req, account);
     throw unauthorized("The e-mail address or password is incorrect.", "User.InvalidCredentials");
   }
-  if (twoFactor) {
+  if (totpKey) {
     if (code.empty()) {
       throw unauthorized("A one-time password from the authenticator app is required.", "User.MissingOneTimePassword");
     }
-    if (!redeemCode(*connection, userId, totpKey, code)) {
+    if (!redeemCode(*connection, userId, *totpKey, code)) {
       attemptFailed(app, call.req, account);
       throw unauthorized("The one-time password is incorrect.", "User.InvalidOneTimePassword");
     }
@@ -212,11 +221,14 @@ void requestPasswordReset(App& app, Call& call) {
   if (!validation::isEmail(email)) throw validationFailed({"Invalid email."});
   requireCaptcha(app, body);
   auto connection = app.pool.acquire();
-  auto stmt = connection->prepare("SELECT id, email FROM users WHERE email = ?");
-  stmt.bind(1, email);
-  if (stmt.step()) {
-    const int64_t userId = stmt.int64(0);
-    const std::string address = stmt.text(1);
+  const auto account = [&]() -> std::optional<std::pair<int64_t, std::string>> {
+    auto stmt = connection->prepare("SELECT id, email FROM users WHERE email = ?");
+    stmt.bind(1, email);
+    if (!stmt.step()) return std::nullopt;
+    return std::make_pair(stmt.int64(0), stmt.text(1));
+  }();
+  if (account) {
+    const auto& [userId, address] = *account;
     const std::string code = crypto::randomToken();
     connection->prepare("INSERT INTO password_resets (code_hash, user_id, expires_at) VALUES (?, ?, ?)")
         .bindAll({crypto::sha256Hex(code), userId, nowUnix() + kResetLifetimeSeconds})
@@ -307,10 +319,12 @@ void twoFactorVerify(App& app, Call& call) {
   const std::string code = optionalString(body, "oneTimePassword").value_or("");
   const std::string account = accountKey(caller.email);
   requireAttemptsLeft(app, call.req, account);
-  auto stmt = connection->prepare("SELECT totp_pending_key FROM users WHERE id = ? AND totp_pending_key IS NOT NULL");
-  stmt.bind(1, caller.userId);
-  if (!stmt.step()) throw badRequest("Start the two-factor set-up first.", "User.TwoFactorNotStarted");
-  const std::string pendingKey = stmt.text(0);
+  const std::string pendingKey = [&] {
+    auto stmt = connection->prepare("SELECT totp_pending_key FROM users WHERE id = ? AND totp_pending_key IS NOT NULL");
+    stmt.bind(1, caller.userId);
+    if (!stmt.step()) throw badRequest("Start the two-factor set-up first.", "User.TwoFactorNotStarted");
+    return stmt.text(0);
+  }();
   db::Transaction tx(*connection);
   if (!redeemCode(*connection, caller.userId, pendingKey, code, true)) {
     attemptFailed(app, call.req, account);
@@ -336,12 +350,14 @@ void twoFactorDisable(App& app, Call& call) {
   const std::string sentence = optionalString(body, "recoverySentence").value_or("");
   const std::string account = accountKey(caller.email);
   requireAttemptsLeft(app, call.req, account);
-  auto stmt = connection->prepare("SELECT totp_key, recovery_hash FROM users WHERE id = ? AND totp_key IS NOT NULL");
-  stmt.bind(1, caller.userId);
-  if (!stmt.step()) throw badRequest("Two-factor sign-in is not enabled.", "User.TwoFactorNotEnabled");
-  const std::string totpKey = stmt.text(0);
-  const bool sentenceOk = !sentence.empty() && !stmt.isNull(1) &&
-                          crypto::constantTimeEqual(crypto::sha256Hex(normalizedSentence(sentence)), stmt.text(1));
+  const auto [totpKey, recoveryHash] = [&] {
+    auto stmt = connection->prepare("SELECT totp_key, recovery_hash FROM users WHERE id = ? AND totp_key IS NOT NULL");
+    stmt.bind(1, caller.userId);
+    if (!stmt.step()) throw badRequest("Two-factor sign-in is not enabled.", "User.TwoFactorNotEnabled");
+    return std::make_pair(stmt.text(0), stmt.isNull(1) ? std::optional<std::string>() : stmt.text(1));
+  }();
+  const bool sentenceOk = !sentence.empty() && recoveryHash &&
+                          crypto::constantTimeEqual(crypto::sha256Hex(normalizedSentence(sentence)), *recoveryHash);
   db::Transaction tx(*connection);
   if (!sentenceOk && !redeemCode(*connection, caller.userId, totpKey, code)) {
     attemptFailed(app, call.req, account);

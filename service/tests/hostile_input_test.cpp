@@ -191,5 +191,39 @@ TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
   EXPECT_EQ(titles.size(), static_cast<size_t>(kWriters * kEach));
 }
 
+// Each sign-in reads the account and then writes a session: a read still open
+// when another sign-in has written since would make that write fail at once.
+TEST_F(HostileInput, ConcurrentSignInsAllSucceed) {
+  constexpr int kPeople = 8;
+  constexpr int kEach = 6;
+  std::vector<std::string> emails;
+  emails.reserve(kPeople);
+  for (int p = 0; p < kPeople; ++p) {
+    emails.push_back(uniqueEmail("signin" + std::to_string(p)));
+    service_.registerUser(emails.back());
+  }
+  std::vector<std::thread> people;
+  people.reserve(emails.size());
+  std::atomic<int> failures{0};
+  for (const auto& email : emails) {
+    people.emplace_back([&, email] {
+      for (int i = 0; i < kEach; ++i) {
+        try {
+          const auto reply = service_.post("/account/login", {{"email", email}, {"password", TestService::kPassword}});
+          if (reply.status != 200) {
+            ADD_FAILURE() << reply.status << " " << reply.body.dump();
+            ++failures;
+          }
+        } catch (const std::exception& error) {
+          ADD_FAILURE() << error.what();
+          ++failures;
+        }
+      }
+    });
+  }
+  for (auto& person : people) person.join();
+  EXPECT_EQ(failures.load(), 0);
+}
+
 }  // namespace
 }  // namespace tamiro::testing
