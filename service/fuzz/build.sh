@@ -16,7 +16,7 @@ for source in service/src/*.cpp; do
   [ "$source" = service/src/main.cpp ] || sources+=("$source")
 done
 packages=(sqlite3 libsodium libqrencode libcrypto cpp-httplib)
-flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Iservice/src
+flags=(-std=c++20 -O1 -gline-tables-only -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -Iservice/src
   $(pkg-config --cflags "${packages[@]}"))
 libs=($(pkg-config --libs "${packages[@]}") -lpthread)
 
