@@ -9,6 +9,7 @@ export default defineConfig({
     globalSetup: ["./tests/e2e/support/global-setup.ts"],
     testTimeout: 60_000,
     hookTimeout: 60_000,
-    fileParallelism: false,
+    // Two files at a time: each has its own browser and its own accounts.
+    maxWorkers: 2,
   },
 });

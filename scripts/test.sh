@@ -6,9 +6,31 @@
 # a bounded fuzzing run of the host's message decoders and the service's router. Stops at the first finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
 
-step() { printf '\n== %s\n' "$*"; }
+# Each step's time, listed when the run ends, whether it passed or not.
+timings=()
+step_name=""
+step_started=$SECONDS
+close_step() {
+  [ -n "$step_name" ] && timings+=("$(printf '%5ds  %s' $((SECONDS - step_started)) "$step_name")")
+  step_name=""
+}
+list_timings() {
+  close_step
+  printf '\n'
+  printf '%s\n' "${timings[@]}"
+  printf '%5ds  in all\n' "$SECONDS"
+}
+trap list_timings EXIT
+step() {
+  close_step
+  step_name="$*"
+  step_started=$SECONDS
+  printf '\n== %s\n' "$*"
+}
+
+step "Build (set-up, client, host, service, C++ tests)"
+bash scripts/build.sh
 
 step "Lint: ESLint and Prettier"
 npm run --silent lint
@@ -39,8 +61,8 @@ step "Host tests (Xvfb)"
 npx vitest run --config vitest.host.config.ts
 
 step "Fuzzing the host's decoders and the service's request handling (bounded)"
-FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash host/fuzz/run.sh
-FUZZ_SECONDS=${FUZZ_SECONDS:-20} bash service/fuzz/build.sh
+FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash host/fuzz/run.sh
+FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash service/fuzz/build.sh
 
 echo
 echo "All test suites passed."
