@@ -5,7 +5,7 @@ import { automationHostBinary, freshUserEnvironment } from "./support/paths";
 import { startHostSession, type HostSession } from "./support/webdriver";
 import { startReferenceService, type ReferenceService } from "./support/service";
 import { ownerOfNewOrganization, type SignedIn } from "./support/organization";
-import { goSignedIn, waitForText } from "./support/screen";
+import { address, goSignedIn, waitForText } from "./support/screen";
 
 // The project list and a project's screen in the real window (940 by 600, the
 // narrow layout): every project reachable, creating one through the dialog,
@@ -46,7 +46,6 @@ const rowTitles = (session: HostSession) =>
     `return [...document.querySelectorAll("section[aria-label='Budget requests'] tbody tr")]
        .map((row) => row.cells[2]?.textContent.trim() ?? "");`,
   );
-const address = (session: HostSession) => session.execute<string>("return location.pathname + location.search");
 const overflowsSideways = (session: HostSession) =>
   session.execute<boolean>("return document.documentElement.scrollWidth > window.innerWidth");
 

@@ -1,4 +1,4 @@
-import type { ReferenceService } from "./service";
+import type { ServiceClient } from "./service";
 
 export interface SignedIn {
   token: string;
@@ -9,7 +9,7 @@ export interface SignedIn {
 
 /** Registers an account through the service's API, signs it in and gives it an organization. */
 export async function ownerOfNewOrganization(
-  service: ReferenceService,
+  service: ServiceClient,
   account: { email: string; password: string; firstName: string; lastName: string },
   organizationName: string,
 ): Promise<SignedIn> {

@@ -13,12 +13,30 @@ export function hostServiceBaseUrl(): string {
   return setting[1]!.replace(/\/+$/, "");
 }
 
-export interface ReferenceService {
+export interface ServiceClient {
   url: string;
+  call<T>(method: string, path: string, body?: unknown, headers?: Record<string, string>): Promise<T>;
+}
+
+export interface ReferenceService extends ServiceClient {
   /** Everything the service has written: one line per request. */
   output(): string;
-  call<T>(method: string, path: string, body?: unknown, headers?: Record<string, string>): Promise<T>;
   stop(): Promise<void>;
+}
+
+/** JSON calls to the service at `url`; an answer other than 2xx throws with its text. */
+export function serviceClient(url: string): ServiceClient {
+  async function call<T>(method: string, path: string, body?: unknown, headers: Record<string, string> = {}): Promise<T> {
+    const answer = await fetch(`${url}${path}`, {
+      method,
+      headers: { "Content-Type": "application/json", ...headers },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const text = await answer.text();
+    if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}: ${text}`);
+    return (text ? JSON.parse(text) : {}) as T;
+  }
+  return { url, call };
 }
 
 /**
@@ -43,21 +61,10 @@ export async function startReferenceService(extraArguments: string[]): Promise<R
     throw new Error(`${error.message}\n${output.text()}`);
   });
 
-  async function call<T>(method: string, path: string, body?: unknown, headers: Record<string, string> = {}): Promise<T> {
-    const answer = await fetch(`${url}${path}`, {
-      method,
-      headers: { "Content-Type": "application/json", ...headers },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const text = await answer.text();
-    if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}: ${text}`);
-    return (text ? JSON.parse(text) : {}) as T;
-  }
-
   return {
     url,
     output: () => output.text(),
-    call,
+    call: serviceClient(url).call,
     stop: async () => {
       await stopProcess(child);
       rmSync(data, { recursive: true, force: true });
