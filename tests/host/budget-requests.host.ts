@@ -5,7 +5,7 @@ import { automationHostBinary, freshUserEnvironment } from "./support/paths";
 import { startHostSession, type HostSession } from "./support/webdriver";
 import { startReferenceService, type ReferenceService } from "./support/service";
 import { ownerOfNewOrganization, type SignedIn } from "./support/organization";
-import { bodyText, clickText, goSignedIn, waitForText } from "./support/screen";
+import { bodyText, clickText, goSignedIn, waitForRequestRow, waitForText } from "./support/screen";
 
 // Filing a budget request from a project's screen and deciding it, in the real
 // window against the reference service: the rich-text description as WebKit
@@ -66,18 +66,7 @@ describe("budget requests in the real window", () => {
       await session.type("#budget-request-amount", "1234567.891");
       await session.click("[role=dialog] button[type=submit]");
 
-      await waitFor("the request in the project's table", async () =>
-        (
-          await session.execute<string>(
-            `return document.querySelector("section[aria-label='Budget requests'] tbody")?.textContent ?? ""`,
-          )
-        ).includes("Brass for the mill")
-          ? true
-          : undefined,
-        30_000,
-      ).catch(async (error: Error) => {
-        throw new Error(`${error.message}; the window shows:\n${await bodyText(session)}`);
-      });
+      await waitForRequestRow(session, "Brass for the mill");
       const stored = await service.call<{ data: { id: string; description: string; amount: number }[] }>(
         "GET",
         `/budget-requests?pageIndex=1&pageSize=10&projectId=${project.id}`,

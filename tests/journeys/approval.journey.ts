@@ -1,10 +1,17 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import { ownerOfNewOrganization, type SignedIn } from "../host/support/organization";
+import { newProject, ownerOfNewOrganization, type SignedIn } from "../host/support/organization";
 import { clipboardContent, pixels } from "../host/support/pictures";
 import { waitFor } from "../host/support/processes";
-import { bodyText, clickText, goSignedIn, waitForElement, waitForText } from "../host/support/screen";
+import {
+  bodyText,
+  clickText,
+  goSignedIn,
+  waitForElement,
+  waitForRequestRow,
+  waitForText,
+} from "../host/support/screen";
 import type { HostSession } from "../host/support/webdriver";
 import { copyPictureElsewhere, gradientPicture, pasteWithKeyboard } from "./support/desktop";
 import { inWindow, newUser, service } from "./support/journey";
@@ -77,18 +84,7 @@ async function fileRequest(session: HostSession, user: NodeJS.ProcessEnv): Promi
   await waitForElement(session, ".rich-text-content img");
   await session.type("#budget-request-amount", "2500");
   await session.click("[role=dialog] button[type=submit]");
-  await waitFor(
-    "the request in the project's table",
-    async () =>
-      (
-        await session.execute<string>(
-          `return document.querySelector("section[aria-label='Budget requests'] tbody")?.textContent ?? ""`,
-        )
-      ).includes("Guidance computer memory")
-        ? true
-        : undefined,
-    30_000,
-  );
+  await waitForRequestRow(session, "Guidance computer memory");
 }
 
 async function storedRequests(who: SignedIn, projectId: string): Promise<StoredRequest[]> {
@@ -109,19 +105,14 @@ describe("the approval loop", () => {
       "Bletchley Budget",
     );
     const member = await memberOf(service, owner, person("Alan", "Turing", "alan@approval.example"));
-    const project = await service.call<{ id: string }>(
-      "POST",
-      "/projects",
-      { title: "Bombe", description: "Faster settings.", icon: "bombe", tags: [] },
-      owner.headers,
-    );
+    const projectId = await newProject(service, owner, "Bombe");
 
     const memberHome = newUser();
     await inWindow("approval-member-files", memberHome, async (session) => {
-      await goSignedIn(session, member, `/projects/${project.id}`);
+      await goSignedIn(session, member, `/projects/${projectId}`);
       await fileRequest(session, memberHome);
     });
-    const [filed] = await storedRequests(member, project.id);
+    const [filed] = await storedRequests(member, projectId);
     expect(filed).toMatchObject({ title: "Guidance computer memory", amount: 2500, status: "pending" });
     expect(filed!.description).toMatch(/<h2[^>]*>Bill of materials<\/h2>/);
     expect(filed!.description).toMatch(/<ul[^>]*>.*Rope memory.*Core memory.*<\/ul>/s);
@@ -139,7 +130,7 @@ describe("the approval loop", () => {
       await clickText(session, "Approve");
       await waitForText(session, "Successfully approved");
     });
-    expect((await storedRequests(owner, project.id))[0]!.status).toBe("approved");
+    expect((await storedRequests(owner, projectId))[0]!.status).toBe("approved");
 
     await inWindow("approval-member-sees", memberHome, async (session) => {
       await session.execute("location.assign(arguments[0])", `/budget-requests/${filed!.id}`);

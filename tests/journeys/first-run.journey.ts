@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { waitFor } from "../host/support/processes";
-import { address, clickText, waitForPath, waitForText } from "../host/support/screen";
+import { address, clickText, projectCardTitles, waitForPath, waitForText } from "../host/support/screen";
 import type { HostSession } from "../host/support/webdriver";
 import { inWindow, newUser, service } from "./support/journey";
 import { person } from "./support/people";
@@ -8,11 +8,6 @@ import { register, signInOnScreen, submitOnceVerified } from "./support/account-
 
 const ENTER = "\uE007";
 const newcomer = person("Katherine", "Johnson", "katherine@first-run.example");
-
-const cardTitles = (session: HostSession) =>
-  session.execute<string[]>(
-    `return [...document.querySelectorAll("[data-testid=project-card] h2")].map((h) => h.textContent.trim());`,
-  );
 
 /** The window's stored sign-in, as the headers of a call inside its organization. */
 async function storedSignIn(session: HostSession): Promise<Record<string, string>> {
@@ -49,7 +44,7 @@ describe("a first run", () => {
       await waitForText(session, "re-entry");
       await session.click("[role=dialog] button[type=submit]");
       await waitFor("the new project's card", async () =>
-        (await cardTitles(session)).includes("Orbital mechanics") ? true : undefined,
+        (await projectCardTitles(session)).includes("Orbital mechanics") ? true : undefined,
       );
 
       const headers = await storedSignIn(session);
@@ -78,10 +73,10 @@ describe("a first run", () => {
 
     await inWindow("first-run-restarted", user, async (session) => {
       await waitFor("the project list after the restart", async () =>
-        (await cardTitles(session)).includes("Orbital mechanics") ? true : undefined,
+        (await projectCardTitles(session)).includes("Orbital mechanics") ? true : undefined,
       );
       expect(await address(session)).toBe("/projects");
-      expect(await cardTitles(session)).toEqual(["Orbital mechanics"]);
+      expect(await projectCardTitles(session)).toEqual(["Orbital mechanics"]);
     });
   });
 });

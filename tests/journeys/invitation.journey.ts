@@ -1,40 +1,26 @@
 import { describe, expect, it } from "vitest";
-import { ownerOfNewOrganization } from "../host/support/organization";
+import { newProject, ownerOfNewOrganization } from "../host/support/organization";
 import { waitFor } from "../host/support/processes";
-import { clickText, goSignedIn, waitForPath, waitForText } from "../host/support/screen";
-import type { HostSession } from "../host/support/webdriver";
+import { clickText, goSignedIn, projectCardTitles, waitForPath, waitForText } from "../host/support/screen";
 import { inWindow, newUser, service } from "./support/journey";
-import { mailedLink, person } from "./support/people";
+import { person } from "./support/people";
+import { mailedLink } from "../support/service-client";
 import { register, signInOnScreen } from "./support/account-screens";
 
 const ENTER = "\uE007";
 const owner = person("Margaret", "Hamilton", "margaret@invitation.example");
 const invitee = person("Frances", "Allen", "frances@invitation.example");
 
-const cardTitles = (session: HostSession) =>
-  session.execute<string[]>(
-    `return [...document.querySelectorAll("[data-testid=project-card] h2")].map((h) => h.textContent.trim());`,
-  );
-
-async function createProject(headers: Record<string, string>, title: string): Promise<void> {
-  await service.call(
-    "POST",
-    "/projects",
-    { title, description: `All about ${title}.`, icon: title, tags: [] },
-    headers,
-  );
-}
-
 describe("an invitation", () => {
   it("is sent by the owner, opened as a link by the invitee, who registers and sees only that organization", async () => {
     const signedInOwner = await ownerOfNewOrganization(service, owner, "Apollo Guidance");
-    await createProject(signedInOwner.headers, "Lunar module software");
+    await newProject(service, signedInOwner, "Lunar module software");
     const stranger = await ownerOfNewOrganization(
       service,
       person("Grace", "Stranger", "grace@elsewhere.example"),
       "Elsewhere Inc",
     );
-    await createProject(stranger.headers, "Not for outsiders");
+    await newProject(service, stranger, "Not for outsiders");
 
     await inWindow("invitation-owner", newUser(), async (session) => {
       await goSignedIn(session, signedInOwner, "/organization/settings");
@@ -66,9 +52,9 @@ describe("an invitation", () => {
         await signInOnScreen(session, invitee);
         await waitForPath(session, "/projects");
         await waitFor("the organization's projects", async () =>
-          (await cardTitles(session)).length > 0 ? true : undefined,
+          (await projectCardTitles(session)).length > 0 ? true : undefined,
         );
-        expect(await cardTitles(session)).toEqual(["Lunar module software"]);
+        expect(await projectCardTitles(session)).toEqual(["Lunar module software"]);
         expect(await session.execute<string>("return document.body.textContent")).not.toContain("Not for outsiders");
 
         const token = await session.execute<string>(`return localStorage.getItem("token")`);

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { ownerOfNewOrganization } from "../host/support/organization";
+import { newProject, ownerOfNewOrganization } from "../host/support/organization";
 import { waitFor } from "../host/support/processes";
 import { clickText, goSignedIn, waitForPath, waitForText } from "../host/support/screen";
 import type { HostSession } from "../host/support/webdriver";
@@ -123,23 +123,18 @@ describe("narrow and wide windows", () => {
       person("Evelyn", "Berezin", "evelyn@window-sizes.example"),
       "Word Processing",
     );
-    const project = await service.call<{ id: string }>(
-      "POST",
-      "/projects",
-      { title: "Secretary", description: "The first word processor.", icon: "secretary", tags: [] },
-      owner.headers,
-    );
+    const projectId = await newProject(service, owner, "Secretary");
     await inWindow("window-sizes", newUser(), async (session) => {
       await goSignedIn(session, owner, "/projects");
       await waitForText(session, "Secretary");
       expect(await session.execute<number[]>("return [innerWidth, innerHeight]")).toEqual([940, 600]);
-      await checkScreens(session, project.id);
+      await checkScreens(session, projectId);
 
       await session.resize(1280, 800);
       await waitFor("the wide window", async () =>
         (await session.execute<number>("return innerWidth")) === 1280 ? true : undefined,
       );
-      await checkScreens(session, project.id);
+      await checkScreens(session, projectId);
     });
   });
 });

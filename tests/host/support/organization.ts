@@ -1,4 +1,4 @@
-import type { ServiceClient } from "./service";
+import type { ServiceClient } from "../../support/service-client";
 
 export interface SignedIn {
   token: string;
@@ -33,4 +33,10 @@ export async function ownerOfNewOrganization(
     bearer,
   );
   return { token: accessToken, tenantId: id, headers: { ...bearer, "X-TENANT-ID": id } };
+}
+
+/** A project of the account's organization, made through the service's API; answers its id. */
+export async function newProject(service: ServiceClient, who: SignedIn, title: string): Promise<string> {
+  const body = { title, description: `A project called ${title}.`, icon: title, tags: [] };
+  return (await service.call<{ id: string }>("POST", "/projects", body, who.headers)).id;
 }

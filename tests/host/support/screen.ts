@@ -21,6 +21,29 @@ export const waitForPath = (session: HostSession, path: string) =>
     (await session.execute<string>("return location.pathname")) === path ? true : undefined,
   );
 
+/** The titles of the project cards, in screen order. */
+export const projectCardTitles = (session: HostSession) =>
+  session.execute<string[]>(
+    `return [...document.querySelectorAll("[data-testid=project-card] h2")].map((h) => h.textContent.trim());`,
+  );
+
+/** Waits until the project screen's table of budget requests lists `title`; says what the window shows if not. */
+export const waitForRequestRow = (session: HostSession, title: string) =>
+  waitFor(
+    `"${title}" in the project's table`,
+    async () =>
+      (
+        await session.execute<string>(
+          `return document.querySelector("section[aria-label='Budget requests'] tbody")?.textContent ?? ""`,
+        )
+      ).includes(title)
+        ? true
+        : undefined,
+    30_000,
+  ).catch(async (error: Error) => {
+    throw new Error(`${error.message}; the window shows:\n${await bodyText(session)}`);
+  });
+
 /** Waits until an element matches `selector`. */
 export const waitForElement = (session: HostSession, selector: string, timeoutMs?: number) =>
   waitFor(

@@ -1,7 +1,7 @@
 import { join } from "node:path";
 import { inject } from "vitest";
 import { automationHostBinary, freshUserEnvironment, projectRoot } from "../../host/support/paths";
-import { serviceClient } from "../../host/support/service";
+import { serviceClient } from "../../support/service-client";
 import { startHostSession, type HostSession } from "../../host/support/webdriver";
 
 /** The run's reference service. */

@@ -1,5 +1,5 @@
 import type { SignedIn } from "../../host/support/organization";
-import type { ServiceClient } from "../../host/support/service";
+import { mailedLink, type ServiceClient } from "../../support/service-client";
 
 export interface Person {
   email: string;
@@ -17,17 +17,6 @@ export const person = (firstName: string, lastName: string, email: string): Pers
 
 const captcha = async (service: ServiceClient) =>
   (await service.call<{ token: string }>("POST", "/captcha/token")).token;
-
-/** The link of the newest message the service wrote to the address. */
-export async function mailedLink(service: ServiceClient, to: string): Promise<string> {
-  const { data } = await service.call<{ data: { link: string; sentAt: string }[] }>(
-    "GET",
-    `/dev/outbox?to=${encodeURIComponent(to)}`,
-  );
-  const newest = [...data].sort((a, b) => a.sentAt.localeCompare(b.sentAt)).at(-1);
-  if (!newest) throw new Error(`no mail to ${to}`);
-  return newest.link;
-}
 
 /** The owner invites `who`, who registers through the mailed link and signs in: a member of the owner's organization. */
 export async function memberOf(service: ServiceClient, owner: SignedIn, who: Person): Promise<SignedIn> {
