@@ -28,22 +28,12 @@ interface StoredRequest {
   status: string;
 }
 
-/**
- * Picks an entry of a toolbar menu: its button, then the item whose name
- * starts with `item`. A menu that closed again before the pick is opened again,
- * as a user would.
- */
+/** Picks an entry of a toolbar menu: its button, then the item whose name starts with `item`. */
 async function fromToolbarMenu(session: HostSession, menu: string, item: string): Promise<void> {
   const entry = `[role=menuitem][aria-label^='${item},']`;
-  for (let attempt = 1; ; attempt++) {
-    try {
-      await session.click(`[role=dialog] button[aria-label='${menu}']`);
-      await waitForElement(session, entry, 3_000);
-      return await session.click(entry);
-    } catch (error) {
-      if (attempt === 3) throw error;
-    }
-  }
+  await session.click(`[role=dialog] button[aria-label='${menu}']`);
+  await waitForElement(session, entry);
+  await session.click(entry);
 }
 
 const typeInEditor = (session: HostSession, text: string) => session.type(".rich-text-content", text);
