@@ -2,6 +2,7 @@ import { act, render, waitFor } from "@testing-library/react";
 import type { Editor, JSONContent } from "@tiptap/core";
 import { describe, expect, it, onTestFinished, vi } from "vitest";
 import { RichTextEditor } from "./RichTextEditor";
+import { stubRangeLayout } from "./testing/stub-range-layout";
 
 type EditorElement = HTMLElement & { editor: Editor };
 
@@ -34,14 +35,7 @@ describe("RichTextEditor", () => {
   });
 
   it("takes the focus on arrival unless the user is already typing in another field", async () => {
-    // Focusing scrolls the caret into view, which measures a text range: jsdom has no layout for it.
-    const range = Range.prototype as Partial<Pick<Range, "getClientRects" | "getBoundingClientRect">>;
-    range.getClientRects = () => [] as unknown as DOMRectList;
-    range.getBoundingClientRect = () => new DOMRect();
-    onTestFinished(() => {
-      delete range.getClientRects;
-      delete range.getBoundingClientRect;
-    });
+    stubRangeLayout();
     // As in the desktop window: WebKit's user agent, for which the editor's own focus command
     // focuses at once and again a frame later.
     Object.defineProperty(navigator, "userAgent", {

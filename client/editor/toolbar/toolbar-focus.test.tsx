@@ -1,19 +1,13 @@
 import { fireEvent, render, screen } from "@testing-library/react";
-import { describe, expect, it, onTestFinished } from "vitest";
+import { describe, expect, it } from "vitest";
 import { RichTextEditor } from "../RichTextEditor";
+import { stubRangeLayout } from "../testing/stub-range-layout";
 
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
 
 describe("the toolbar's commands", () => {
   it("focus the editor at once and leave a field the user moved to afterwards alone", async () => {
-    // Focusing may scroll the caret into view, which measures a text range: jsdom has no layout for it.
-    const range = Range.prototype as Partial<Pick<Range, "getClientRects" | "getBoundingClientRect">>;
-    range.getClientRects = () => [] as unknown as DOMRectList;
-    range.getBoundingClientRect = () => new DOMRect();
-    onTestFinished(() => {
-      delete range.getClientRects;
-      delete range.getBoundingClientRect;
-    });
+    stubRangeLayout();
     const { container } = render(
       <>
         <input aria-label="Title" />
