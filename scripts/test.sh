@@ -2,7 +2,8 @@
 # Builds everything, runs the linters (ESLint with the client's import
 # boundaries, Prettier, clang-format, clang-tidy) and then every test:
 # TypeScript checks, C++ tests (CTest), client unit tests (Vitest), end-to-end
-# runs in Chromium against the reference service, the real host under Xvfb, and
+# runs in Chromium against the reference service, the real host under Xvfb,
+# whole user journeys in the real window, and
 # a bounded fuzzing run of the host's message decoders and the service's router. Stops at the first finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +60,9 @@ npx vitest run --config vitest.e2e.config.ts
 
 step "Host tests (Xvfb)"
 npx vitest run --config vitest.host.config.ts
+
+step "Journeys in the real window (Xvfb, WebKitWebDriver, reference service)"
+npm run --silent test:journeys
 
 step "Fuzzing the host's decoders and the service's request handling (bounded)"
 FUZZ_SECONDS=${FUZZ_SECONDS:-10} bash host/fuzz/run.sh

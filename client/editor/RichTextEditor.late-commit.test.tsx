@@ -1,7 +1,8 @@
 import { render, waitFor } from "@testing-library/react";
 import type * as TiptapReact from "@tiptap/react";
-import { describe, expect, it, onTestFinished, vi } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { RichTextEditor } from "./RichTextEditor";
+import { stubRangeLayout } from "./testing/stub-range-layout";
 
 // On a busy machine a render can take long enough for the editor library to
 // destroy the editor that render created before the render commits; it makes a
@@ -27,13 +28,7 @@ describe("RichTextEditor after a late commit", () => {
     ["read-only", false],
     ["editable", true],
   ])("%s: shows its content, and takes the focus where it can hold it", async (_, editable) => {
-    const range = Range.prototype as Partial<Pick<Range, "getClientRects" | "getBoundingClientRect">>;
-    range.getClientRects = () => [] as unknown as DOMRectList;
-    range.getBoundingClientRect = () => new DOMRect();
-    onTestFinished(() => {
-      delete range.getClientRects;
-      delete range.getBoundingClientRect;
-    });
+    stubRangeLayout();
     lateCommit.pending = true;
     const { container } = render(<RichTextEditor autofocus editable={editable} value="<p>Paint for the shed</p>" />);
     expect(lateCommit.pending).toBe(false);

@@ -2,6 +2,7 @@ import { act, render, waitFor } from "@testing-library/react";
 import type { Editor, JSONContent } from "@tiptap/core";
 import { describe, expect, it, onTestFinished, vi } from "vitest";
 import { RichTextEditor } from "./RichTextEditor";
+import { stubRangeLayout } from "./testing/stub-range-layout";
 
 type EditorElement = HTMLElement & { editor: Editor };
 
@@ -34,16 +35,25 @@ describe("RichTextEditor", () => {
   });
 
   it("takes the focus on arrival unless the user is already typing in another field", async () => {
-    // Focusing scrolls the caret into view, which measures a text range: jsdom has no layout for it.
-    const range = Range.prototype as Partial<Pick<Range, "getClientRects" | "getBoundingClientRect">>;
-    range.getClientRects = () => [] as unknown as DOMRectList;
-    range.getBoundingClientRect = () => new DOMRect();
-    onTestFinished(() => {
-      delete range.getClientRects;
-      delete range.getBoundingClientRect;
+    stubRangeLayout();
+    // As in the desktop window: WebKit's user agent, for which the editor's own focus command
+    // focuses at once and again a frame later.
+    Object.defineProperty(navigator, "userAgent", {
+      configurable: true,
+      value: "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/18.0 Safari/605.1.15",
     });
+    onTestFinished(() => void delete (navigator as { userAgent?: string }).userAgent);
     const alone = render(<RichTextEditor autofocus value="<p>text</p>" />);
-    await waitFor(() => expect(document.activeElement).toBe(alone.container.querySelector(".rich-text-content")));
+    const content = alone.container.querySelector(".rich-text-content");
+    await waitFor(() => expect(document.activeElement).toBe(content));
+    expect(mounted(alone.container).state.selection.from).toBe(5);
+    // A field the user moves to right after keeps the focus: no late second focus takes it back.
+    const elsewhere = document.body.appendChild(document.createElement("input"));
+    elsewhere.focus();
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(document.activeElement).toBe(elsewhere);
+    elsewhere.remove();
     alone.unmount();
 
     // A form whose title field the user reached before the editor was loaded.

@@ -1,9 +1,11 @@
 import type { Editor, JSONContent } from "@tiptap/core";
+import { Selection } from "@tiptap/pm/state";
 import { EditorContent, useEditor } from "@tiptap/react";
 import { useEffect, useRef, useState } from "react";
 import { editorOutput, type DescriptionHtml, type EditorOutputKind } from "./description-html";
 import type { EditorNotification, EditorNotify } from "./editor-notify";
 import { editorExtensions } from "./extensions/editor-extensions";
+import { focusedChain } from "./focused-chain";
 import { LinkBubble } from "./link/LinkBubble";
 import { EditorToolbar } from "./toolbar/EditorToolbar";
 
@@ -76,7 +78,11 @@ export function RichTextEditor(props: RichTextEditorProps) {
   const [focusOnArrival] = useState(autofocus);
   useEffect(() => {
     if (!isLive(editor)) return;
-    if (focusOnArrival && !typingElsewhere(editor.view.dom)) editor.commands.focus("end");
+    if (focusOnArrival && !typingElsewhere(editor.view.dom)) {
+      focusedChain(editor)
+        .command(({ tr }) => Boolean(tr.setSelection(Selection.atEnd(tr.doc))))
+        .run();
+    }
   }, [editor, focusOnArrival]);
 
   useEffect(() => {

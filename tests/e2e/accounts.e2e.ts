@@ -2,7 +2,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser } from "playwright-core";
 import { launchChromium } from "./support/browser";
 import { E2E_SERVICE_URL } from "./support/ports";
-import { enableTwoFactor, oneTimeCode, openClient } from "./support/accounts";
+import { enableTwoFactor, openClient } from "./support/accounts";
+import { oneTimeCode } from "../support/one-time-code";
 import { newAccount, organizations, registerThroughApi, signInThroughApi } from "./support/service-api";
 import {
   captchaSolved,

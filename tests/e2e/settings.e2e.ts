@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { oneTimeCode, openClient } from "./support/accounts";
+import { openClient } from "./support/accounts";
+import { oneTimeCode } from "../support/one-time-code";
 import { fillRegistration, signInOnPage, storedSignIn, toast, waitForPath } from "./support/account-pages";
 import { launchChromium } from "./support/browser";
 import { newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";

@@ -8,6 +8,7 @@ import { automationHostBinary, freshUserEnvironment, hostBinary } from "./suppor
 import { startHostSession, type HostSession } from "./support/webdriver";
 import { installRecordingHandler } from "./support/recording-handler";
 import { describeInstanceFiles } from "./support/instance-files";
+import { launchAgain } from "./support/launch";
 
 let screen: VirtualDisplay;
 beforeAll(async () => {
@@ -33,12 +34,6 @@ async function pageLoaded(session: HostSession) {
       ? true
       : undefined,
   );
-}
-
-/** A later launch of the program with these arguments; resolves with its exit code. */
-function launchAgain(env: NodeJS.ProcessEnv, args: string[]): { status: number | null; output: string } {
-  const result = spawnSync(automationHostBinary, args, { env, timeout: 20_000, encoding: "utf8" });
-  return { status: result.status, output: `${result.stdout}${result.stderr}` };
 }
 
 describe("the page's call channel", () => {

@@ -5,7 +5,7 @@ import { automationHostBinary, freshUserEnvironment } from "./support/paths";
 import { startHostSession, type HostSession } from "./support/webdriver";
 import { startReferenceService, type ReferenceService } from "./support/service";
 import { ownerOfNewOrganization, type SignedIn } from "./support/organization";
-import { bodyText, goSignedIn, waitForText } from "./support/screen";
+import { bodyText, clickText, goSignedIn, waitForRequestRow, waitForText } from "./support/screen";
 
 // Filing a budget request from a project's screen and deciding it, in the real
 // window against the reference service: the rich-text description as WebKit
@@ -27,20 +27,6 @@ afterAll(async () => {
   await screen?.stop();
 });
 
-
-/** Clicks the button that reads `label`, as a user would. */
-async function clickButton(session: HostSession, label: string): Promise<void> {
-  const found = await session.execute<boolean>(
-    `const button = [...document.querySelectorAll("button")].find((b) => b.textContent.trim() === arguments[0]);
-     if (!button) return false;
-     document.querySelectorAll("[data-clicked-by-test]").forEach((b) => b.removeAttribute("data-clicked-by-test"));
-     button.setAttribute("data-clicked-by-test", "");
-     return true;`,
-    label,
-  );
-  if (!found) throw new Error(`no "${label}" button`);
-  await session.click("[data-clicked-by-test]");
-}
 
 const buttonLabels = (session: HostSession) =>
   session.execute<string[]>(`return [...document.querySelectorAll("main button")].map((b) => b.textContent.trim());`);
@@ -80,18 +66,7 @@ describe("budget requests in the real window", () => {
       await session.type("#budget-request-amount", "1234567.891");
       await session.click("[role=dialog] button[type=submit]");
 
-      await waitFor("the request in the project's table", async () =>
-        (
-          await session.execute<string>(
-            `return document.querySelector("section[aria-label='Budget requests'] tbody")?.textContent ?? ""`,
-          )
-        ).includes("Brass for the mill")
-          ? true
-          : undefined,
-        30_000,
-      ).catch(async (error: Error) => {
-        throw new Error(`${error.message}; the window shows:\n${await bodyText(session)}`);
-      });
+      await waitForRequestRow(session, "Brass for the mill");
       const stored = await service.call<{ data: { id: string; description: string; amount: number }[] }>(
         "GET",
         `/budget-requests?pageIndex=1&pageSize=10&projectId=${project.id}`,
@@ -108,7 +83,7 @@ describe("budget requests in the real window", () => {
         "1,234,567.891",
       );
 
-      await clickButton(session, "Approve");
+      await clickText(session, "Approve");
       await waitForText(session, "Successfully approved");
       await waitFor("the approved request without actions", async () => {
         const labels = await buttonLabels(session);

@@ -1,5 +1,4 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { spawnSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import type { AddressInfo } from "node:net";
@@ -8,6 +7,7 @@ import { startXvfb, type VirtualDisplay } from "./support/xvfb";
 import { waitFor } from "./support/processes";
 import { automationHostBinary, freshUserEnvironment } from "./support/paths";
 import { startHostSession, type HostSession } from "./support/webdriver";
+import { clipboardContent, pixels } from "./support/pictures";
 
 let screen: VirtualDisplay;
 beforeAll(async () => {
@@ -190,8 +190,7 @@ describe("copying a picture in the main window", () => {
         await waitFor("the copy", async () => (await session.execute<string | null>("return window.__copied ?? null")) ?? undefined),
       ).toBe("done");
 
-      const clipboard = (type: string) =>
-        spawnSync("xclip", ["-selection", "clipboard", "-t", type, "-o"], { env, timeout: 10_000 }).stdout;
+      const clipboard = (type: string) => clipboardContent(env, type);
       expect(clipboard("TARGETS").toString().split("\n")).toContain("image/png");
       const copied = clipboard("image/png");
       expect(copied.subarray(0, 8).equals(PICTURE.subarray(0, 8))).toBe(true);
@@ -201,10 +200,3 @@ describe("copying a picture in the main window", () => {
     }
   });
 });
-
-/** The picture's pixels as 8-bit RGBA, whatever way its PNG stores them. */
-function pixels(png: Buffer): Buffer {
-  const decoded = spawnSync("convert", ["png:-", "-depth", "8", "rgba:-"], { input: png });
-  if (decoded.status !== 0) throw new Error(`convert: ${decoded.stderr.toString()}`);
-  return decoded.stdout;
-}

@@ -4,8 +4,8 @@ import { waitFor } from "./support/processes";
 import { automationHostBinary, freshUserEnvironment } from "./support/paths";
 import { startHostSession, type HostSession } from "./support/webdriver";
 import { startReferenceService, type ReferenceService } from "./support/service";
-import { ownerOfNewOrganization, type SignedIn } from "./support/organization";
-import { goSignedIn, waitForText } from "./support/screen";
+import { newProject, ownerOfNewOrganization, type SignedIn } from "./support/organization";
+import { address, goSignedIn, projectCardTitles, waitForText } from "./support/screen";
 
 // The project list and a project's screen in the real window (940 by 600, the
 // narrow layout): every project reachable, creating one through the dialog,
@@ -29,24 +29,15 @@ afterAll(async () => {
 
 const ENTER = "\uE007";
 
-async function createProject(title: string): Promise<string> {
-  const body = { title, description: "A project made for a test.", icon: title, tags: [] };
-  return (await service.call<{ id: string }>("POST", "/projects", body, owner.headers)).id;
-}
+const createProject = (title: string) => newProject(service, owner, title);
 
 
-/** The titles of the project cards, or of the request table's rows, in screen order. */
-const cardTitles = (session: HostSession) =>
-  session.execute<string[]>(
-    `return [...document.querySelectorAll("[data-testid=project-card] h2")]
-       .map((title) => title.textContent.trim());`,
-  );
+/** The titles of the request table's rows, in screen order. */
 const rowTitles = (session: HostSession) =>
   session.execute<string[]>(
     `return [...document.querySelectorAll("section[aria-label='Budget requests'] tbody tr")]
        .map((row) => row.cells[2]?.textContent.trim() ?? "");`,
   );
-const address = (session: HostSession) => session.execute<string>("return location.pathname + location.search");
 const overflowsSideways = (session: HostSession) =>
   session.execute<boolean>("return document.documentElement.scrollWidth > window.innerWidth");
 
@@ -65,13 +56,13 @@ describe("projects in the real window", () => {
 
       // Five a page, newest first; the second page holds the rest.
       await waitFor("the first page of projects", async () =>
-        (await cardTitles(session)).length === 5 ? true : undefined,
+        (await projectCardTitles(session)).length === 5 ? true : undefined,
       );
-      expect(await cardTitles(session)).toEqual(["Busy project", "Project 7", "Project 6", "Project 5", "Project 4"]);
+      expect(await projectCardTitles(session)).toEqual(["Busy project", "Project 7", "Project 6", "Project 5", "Project 4"]);
       expect(await overflowsSideways(session)).toBe(false);
       await session.click("nav[aria-label=pagination] button[aria-label='Go to next page']");
       await waitFor("the second page of projects", async () =>
-        (await cardTitles(session)).join() === "Project 3,Project 2,Project 1" ? true : undefined,
+        (await projectCardTitles(session)).join() === "Project 3,Project 2,Project 1" ? true : undefined,
       );
 
       // A project made through the dialog, with a tag, lists first.
@@ -83,7 +74,7 @@ describe("projects in the real window", () => {
       // At 600 pixels the dialog scrolls within itself; its buttons stay in sight.
       await session.click("[role=dialog] button[type=submit]");
       await waitFor("the new project first", async () =>
-        (await cardTitles(session))[0] === "Made in the window" ? true : undefined,
+        (await projectCardTitles(session))[0] === "Made in the window" ? true : undefined,
       );
       const stored = await service.call<{ data: { title: string; tags: string[] }[] }>(
         "GET",

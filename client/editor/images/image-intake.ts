@@ -2,6 +2,7 @@ import type { Editor } from "@tiptap/core";
 import type { EditorNotify } from "../editor-notify";
 import { readFileAsDataUrl } from "./data-url";
 import { refusalsOf } from "./image-rules";
+import { focusedChain } from "../focused-chain";
 
 /**
  * Takes the files of one paste: refused ones are reported, one notification per reason; the
@@ -20,5 +21,5 @@ export async function insertPastedFiles(editor: Editor, files: readonly File[], 
   const sources = await Promise.all(accepted.map((file) => readFileAsDataUrl(file).catch(() => null)));
   const images = sources.filter((src): src is string => src !== null).map((src) => ({ type: "image", attrs: { src } }));
   if (images.length === 0 || editor.isDestroyed) return;
-  editor.chain().focus().insertContent(images).run();
+  focusedChain(editor).insertContent(images).run();
 }

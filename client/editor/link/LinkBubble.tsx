@@ -8,6 +8,7 @@ import { Button } from "@/ui/Button";
 import { Tooltip, TooltipProvider } from "@/ui/Tooltip";
 import { LinkEditBlock } from "./LinkEditBlock";
 import { saveLink } from "./save-link";
+import { focusedChain } from "../focused-chain";
 
 /** Shown below the selection's start while a non-empty selection lies inside a link. */
 export function LinkBubble({ editor }: { editor: Editor }) {
@@ -101,7 +102,7 @@ export function LinkBubble({ editor }: { editor: Editor }) {
                       size="icon"
                       className="size-8"
                       aria-label="Clear link"
-                      onClick={() => editor.chain().focus().extendMarkRange("link").unsetLink().run()}
+                      onClick={() => focusedChain(editor).extendMarkRange("link").unsetLink().run()}
                     >
                       <Unlink className="size-4" />
                     </Button>

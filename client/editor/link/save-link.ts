@@ -1,5 +1,6 @@
 import type { Editor } from "@tiptap/core";
 import type { LinkFormValues } from "./link-form";
+import { focusedChain } from "../focused-chain";
 
 /**
  * Replaces the selection (widened to the whole link when inside one) with the display text, or
@@ -8,9 +9,7 @@ import type { LinkFormValues } from "./link-form";
  */
 export function saveLink(editor: Editor, values: LinkFormValues, from: "toolbar" | "bubble"): void {
   const url = values.url.trim();
-  const chain = editor
-    .chain()
-    .focus()
+  const chain = focusedChain(editor)
     .extendMarkRange("link")
     .insertContent({
       type: "text",

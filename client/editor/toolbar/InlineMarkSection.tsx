@@ -4,6 +4,7 @@ import { shortcutTooltip } from "@/editor/shortcut-keys";
 import { ToolbarButton } from "./ToolbarButton";
 import { ToolbarMenu } from "./ToolbarMenu";
 import type { ToolbarState } from "./use-toolbar-state";
+import { focusedChain } from "../focused-chain";
 
 /** Bold, italic, strikethrough and the "More formatting" menu (inline code, clear formatting). */
 export function InlineMarkSection({ editor, state }: { editor: Editor; state: ToolbarState }) {
@@ -14,7 +15,7 @@ export function InlineMarkSection({ editor, state }: { editor: Editor; state: To
       icon: <Bold className="size-4" />,
       active: state.bold,
       enabled: state.canBold,
-      run: () => editor.chain().focus().toggleBold().run(),
+      run: () => focusedChain(editor).toggleBold().run(),
     },
     {
       label: "Italic",
@@ -22,7 +23,7 @@ export function InlineMarkSection({ editor, state }: { editor: Editor; state: To
       icon: <Italic className="size-4" />,
       active: state.italic,
       enabled: state.canItalic,
-      run: () => editor.chain().focus().toggleItalic().run(),
+      run: () => focusedChain(editor).toggleItalic().run(),
     },
     {
       label: "Strikethrough",
@@ -30,7 +31,7 @@ export function InlineMarkSection({ editor, state }: { editor: Editor; state: To
       icon: <Strikethrough className="size-4" />,
       active: state.strike,
       enabled: state.canStrike,
-      run: () => editor.chain().focus().toggleStrike().run(),
+      run: () => focusedChain(editor).toggleStrike().run(),
     },
   ];
   return (
@@ -57,13 +58,13 @@ export function InlineMarkSection({ editor, state }: { editor: Editor; state: To
             keys: ["Mod", "E"],
             active: state.code,
             disabled: !state.canCode,
-            run: () => editor.chain().focus().toggleCode().run(),
+            run: () => focusedChain(editor).toggleCode().run(),
           },
           {
             label: "Clear formatting",
             keys: ["Mod", "\\"],
             disabled: !state.canClear,
-            run: () => editor.chain().focus().unsetAllMarks().run(),
+            run: () => focusedChain(editor).unsetAllMarks().run(),
           },
         ]}
       />

@@ -8,6 +8,7 @@ import { Tooltip } from "@/ui/Tooltip";
 import { toolbarButtonClass } from "./ToolbarButton";
 import { ToolbarMenu } from "./ToolbarMenu";
 import type { ToolbarState } from "./use-toolbar-state";
+import { focusedChain } from "../focused-chain";
 
 function selectedText(editor: Editor): string {
   const { from, to } = editor.state.selection;
@@ -48,15 +49,15 @@ export function LinkInsertSection({ editor, state }: { editor: Editor; state: To
             label: "Code block",
             keys: ["Mod", "Alt", "C"],
             active: state.codeBlock,
-            run: () => editor.chain().focus().toggleCodeBlock().run(),
+            run: () => focusedChain(editor).toggleCodeBlock().run(),
           },
           {
             label: "Blockquote",
             keys: ["Mod", "Shift", "B"],
             active: state.blockquote,
-            run: () => editor.chain().focus().toggleBlockquote().run(),
+            run: () => focusedChain(editor).toggleBlockquote().run(),
           },
-          { label: "Divider", keys: ["Mod", "Alt", "-"], run: () => editor.chain().focus().setHorizontalRule().run() },
+          { label: "Divider", keys: ["Mod", "Alt", "-"], run: () => focusedChain(editor).setHorizontalRule().run() },
         ]}
       />
     </>

@@ -2,6 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { List } from "lucide-react";
 import { ToolbarMenu } from "./ToolbarMenu";
 import type { ToolbarState } from "./use-toolbar-state";
+import { focusedChain } from "../focused-chain";
 
 export function ListSection({ editor, state }: { editor: Editor; state: ToolbarState }) {
   return (
@@ -13,13 +14,13 @@ export function ListSection({ editor, state }: { editor: Editor; state: ToolbarS
           label: "Numbered list",
           keys: ["Mod", "Shift", "7"],
           active: state.orderedList,
-          run: () => editor.chain().focus().toggleOrderedList().run(),
+          run: () => focusedChain(editor).toggleOrderedList().run(),
         },
         {
           label: "Bullet list",
           keys: ["Mod", "Shift", "8"],
           active: state.bulletList,
-          run: () => editor.chain().focus().toggleBulletList().run(),
+          run: () => focusedChain(editor).toggleBulletList().run(),
         },
       ]}
     />

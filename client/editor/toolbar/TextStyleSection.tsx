@@ -2,6 +2,7 @@ import type { Editor } from "@tiptap/core";
 import { CaseSensitive } from "lucide-react";
 import type { ToolbarState } from "./use-toolbar-state";
 import { ToolbarMenu, type MenuEntry } from "./ToolbarMenu";
+import { focusedChain } from "../focused-chain";
 
 type Level = 1 | 2 | 3 | 4 | 5 | 6;
 
@@ -21,14 +22,14 @@ export function TextStyleSection({ editor, state }: { editor: Editor; state: Too
       label: "Normal Text",
       keys: ["Mod", "Alt", "0"],
       active: state.paragraph && state.headingLevel === null,
-      run: () => editor.chain().focus().setParagraph().run(),
+      run: () => focusedChain(editor).setParagraph().run(),
     },
     ...([1, 2, 3, 4, 5, 6] as const).map((level) => ({
       label: `Heading ${level}`,
       keys: ["Mod", "Alt", String(level)],
       active: state.headingLevel === level,
       labelClassName: HEADING_LOOK[level],
-      run: () => editor.chain().focus().toggleHeading({ level }).run(),
+      run: () => focusedChain(editor).toggleHeading({ level }).run(),
     })),
   ];
   return (

@@ -1,4 +1,5 @@
 import { E2E_SERVICE_URL } from "./ports";
+import { mailedLink as newestMailedLink, serviceClient } from "../../support/service-client";
 
 // The reference service's API as the end-to-end tests use it to set up their
 // cases: accounts, organizations, captcha tokens and the outbox.
@@ -22,21 +23,7 @@ export function newAccount(label: string): Account {
   };
 }
 
-export async function serviceCall<T>(
-  method: string,
-  path: string,
-  body?: unknown,
-  headers: Record<string, string> = {},
-): Promise<T> {
-  const answer = await fetch(`${E2E_SERVICE_URL}${path}`, {
-    method,
-    headers: { "Content-Type": "application/json", ...headers },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await answer.text();
-  if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}: ${text}`);
-  return (text ? JSON.parse(text) : {}) as T;
-}
+export const serviceCall = serviceClient(E2E_SERVICE_URL).call;
 
 export async function captchaToken(): Promise<string> {
   return (await serviceCall<{ token: string }>("POST", "/captcha/token")).token;
@@ -88,12 +75,4 @@ export async function invite(token: string, tenantId: string, email: string): Pr
 }
 
 /** The link of the newest message the service "sent" to the address. */
-export async function mailedLink(to: string): Promise<string> {
-  const { data } = await serviceCall<{ data: { link: string; sentAt: string }[] }>(
-    "GET",
-    `/dev/outbox?to=${encodeURIComponent(to)}`,
-  );
-  const newest = [...data].sort((a, b) => a.sentAt.localeCompare(b.sentAt)).at(-1);
-  if (!newest) throw new Error(`No mail to ${to}`);
-  return newest.link;
-}
+export const mailedLink = (to: string) => newestMailedLink(serviceClient(E2E_SERVICE_URL), to);

@@ -1,4 +1,4 @@
-import type { ReferenceService } from "./service";
+import type { ServiceClient } from "../../support/service-client";
 
 export interface SignedIn {
   token: string;
@@ -9,7 +9,7 @@ export interface SignedIn {
 
 /** Registers an account through the service's API, signs it in and gives it an organization. */
 export async function ownerOfNewOrganization(
-  service: ReferenceService,
+  service: ServiceClient,
   account: { email: string; password: string; firstName: string; lastName: string },
   organizationName: string,
 ): Promise<SignedIn> {
@@ -33,4 +33,10 @@ export async function ownerOfNewOrganization(
     bearer,
   );
   return { token: accessToken, tenantId: id, headers: { ...bearer, "X-TENANT-ID": id } };
+}
+
+/** A project of the account's organization, made through the service's API; answers its id. */
+export async function newProject(service: ServiceClient, who: SignedIn, title: string): Promise<string> {
+  const body = { title, description: `A project called ${title}.`, icon: title, tags: [] };
+  return (await service.call<{ id: string }>("POST", "/projects", body, who.headers)).id;
 }

@@ -4,6 +4,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { hostBuildDir } from "./paths";
 import { collectOutput, stopProcess, waitFor } from "./processes";
+import { serviceClient, type ServiceClient } from "../../support/service-client";
 
 /** The service address the host build was made with (its ServiceBaseUrl). */
 export function hostServiceBaseUrl(): string {
@@ -13,11 +14,9 @@ export function hostServiceBaseUrl(): string {
   return setting[1]!.replace(/\/+$/, "");
 }
 
-export interface ReferenceService {
-  url: string;
+export interface ReferenceService extends ServiceClient {
   /** Everything the service has written: one line per request. */
   output(): string;
-  call<T>(method: string, path: string, body?: unknown, headers?: Record<string, string>): Promise<T>;
   stop(): Promise<void>;
 }
 
@@ -43,21 +42,10 @@ export async function startReferenceService(extraArguments: string[]): Promise<R
     throw new Error(`${error.message}\n${output.text()}`);
   });
 
-  async function call<T>(method: string, path: string, body?: unknown, headers: Record<string, string> = {}): Promise<T> {
-    const answer = await fetch(`${url}${path}`, {
-      method,
-      headers: { "Content-Type": "application/json", ...headers },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const text = await answer.text();
-    if (!answer.ok) throw new Error(`${method} ${path} answered ${answer.status}: ${text}`);
-    return (text ? JSON.parse(text) : {}) as T;
-  }
-
   return {
     url,
     output: () => output.text(),
-    call,
+    call: serviceClient(url).call,
     stop: async () => {
       await stopProcess(child);
       rmSync(data, { recursive: true, force: true });
