@@ -1,10 +1,12 @@
 // Sizes of the initial script and style sheet, raw and Brotli-compressed at
-// quality 11 (as the asset packer stores them), next to the reference figures.
+// quality 11 (as the asset packer stores them), next to the reference figures,
+// then the ten largest parts (packages or own files) of the initial script.
 //
 //   node bench/sizes/run.mjs     (needs build/web)
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
+import { initialModules } from "./initial-modules.mjs";
 
 const web = resolve(import.meta.dirname, "../../build/web");
 const page = readFileSync(resolve(web, "index.html"), "utf8");
@@ -28,5 +30,17 @@ for (const [name, [raw, packed], [refRaw, refPacked]] of rows) {
     `  ${name.padEnd(15)} ${String(raw).padStart(9)} / ${String(packed).padStart(7)}` +
       `   reference ${String(refRaw).padStart(9)} / ${String(refPacked).padStart(7)}` +
       `   ratio ${(raw / refRaw).toFixed(2)} / ${(packed / refPacked).toFixed(2)}`,
+  );
+}
+
+const modules = await initialModules();
+const total = modules.reduce((sum, module) => sum + module.packed, 0);
+console.log(
+  `The initial script's ten largest parts of ${modules.length}, bytes as rendered before minification (raw / Brotli q11 / share of all parts):`,
+);
+for (const { name, raw, packed } of modules.slice(0, 10)) {
+  const share = ((100 * packed) / total).toFixed(1);
+  console.log(
+    `  ${name.padEnd(40)} ${String(raw).padStart(9)} / ${String(packed).padStart(7)}   ${share.padStart(4)} %`,
   );
 }
