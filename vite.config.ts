@@ -44,6 +44,8 @@ export default defineConfig(({ mode }) => ({
     emptyOutDir: true,
     target: "es2022",
     chunkSizeWarningLimit: 2048,
+    // Both engines the program runs in know module preloading.
+    modulePreload: { polyfill: false },
     rollupOptions: {
       input: {
         index: fileURLToPath(new URL("./assets/index.html", import.meta.url)),

@@ -1,24 +1,29 @@
-// The modules of the initial script, largest first: builds the client once more
-// into build/bench-sizes with a plugin that records what each module left in
-// the chunks the page loads at start (the entry and everything it imports
-// statically).
+// Builds the client once more into build/bench-sizes with a plugin that keeps
+// the chunk graph, then reads from it: what each module of the initial script
+// weighs (the entry and everything it imports statically), and what each first
+// screen downloads in all (the initial script plus the chunks of its screens).
+import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
 import { build } from "vite";
 
 const projectRoot = resolve(import.meta.dirname, "../..");
+const outDir = resolve(projectRoot, "build/bench-sizes");
 
-function initialChunks(bundle) {
-  const chunks = Object.values(bundle).filter((item) => item.type === "chunk");
+const packed = (text) =>
+  brotliCompressSync(Buffer.from(text), { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
+
+/** The chunks `roots` load: themselves and everything they import statically. */
+function closure(chunks, roots) {
   const byName = new Map(chunks.map((chunk) => [chunk.fileName, chunk]));
-  const initial = new Set();
+  const seen = new Set();
   const visit = (chunk) => {
-    if (!chunk || initial.has(chunk)) return;
-    initial.add(chunk);
+    if (!chunk || seen.has(chunk)) return;
+    seen.add(chunk);
     for (const name of chunk.imports) visit(byName.get(name));
   };
-  for (const chunk of chunks) if (chunk.isEntry && chunk.name === "index") visit(chunk);
-  return [...initial];
+  roots.forEach(visit);
+  return [...seen];
 }
 
 /** Where a module comes from: its npm package, or its path in the project. */
@@ -30,34 +35,65 @@ function origin(id) {
   return rest[0].startsWith("@") ? `${rest[0]}/${rest[1]}` : rest[0];
 }
 
-const packed = (text) =>
-  brotliCompressSync(Buffer.from(text), { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length;
-
-/** The initial script's modules grouped by origin, with their rendered and Brotli bytes. */
-export async function initialModules() {
-  const modules = [];
+/** Builds the client and returns its script chunks, each with its file name, static imports, modules and source. */
+export async function buildChunks() {
+  let chunks = [];
   const recorder = {
-    name: "initial-module-sizes",
+    name: "chunk-graph",
     generateBundle(_options, bundle) {
-      for (const chunk of initialChunks(bundle)) {
-        for (const [id, rendered] of Object.entries(chunk.modules)) {
-          if (rendered.renderedLength > 0) modules.push({ id, code: rendered.code ?? "" });
-        }
-      }
+      chunks = Object.values(bundle)
+        .filter((item) => item.type === "chunk")
+        .map(({ fileName, name, isEntry, imports, facadeModuleId, modules }) => ({
+          fileName,
+          name,
+          isEntry,
+          imports,
+          facadeModuleId,
+          modules: Object.entries(modules).map(([id, rendered]) => ({ id, code: rendered.code ?? "" })),
+        }));
     },
   };
   await build({
     configFile: resolve(projectRoot, "vite.config.ts"),
     logLevel: "warn",
-    build: { outDir: resolve(projectRoot, "build/bench-sizes") },
+    build: { outDir },
     plugins: [recorder],
   });
+  return chunks;
+}
+
+const entryOf = (chunks) => chunks.filter((chunk) => chunk.isEntry && chunk.name === "index");
+
+/** The initial script's modules grouped by origin, with their rendered and Brotli bytes, largest first. */
+export function initialModules(chunks) {
   const groups = new Map();
-  for (const { id, code } of modules) {
-    const name = origin(id);
-    groups.set(name, (groups.get(name) ?? "") + code);
+  for (const chunk of closure(chunks, entryOf(chunks))) {
+    for (const { id, code } of chunk.modules) {
+      if (code.length > 0) groups.set(origin(id), (groups.get(origin(id)) ?? "") + code);
+    }
   }
   return [...groups]
     .map(([name, code]) => ({ name, raw: Buffer.byteLength(code), packed: packed(code) }))
     .sort((a, b) => b.packed - a.packed);
+}
+
+/**
+ * The built bytes (raw and Brotli, each file packed on its own as the asset
+ * table stores it) that show the screens whose source files are `screenFiles`:
+ * the initial script and every chunk those screens load statically.
+ */
+export function screenDownload(chunks, screenFiles) {
+  const screens = screenFiles.map((file) => {
+    const chunk = chunks.find((candidate) => candidate.facadeModuleId === resolve(projectRoot, file));
+    if (!chunk) throw new Error(`no chunk starts at ${file}`);
+    return chunk;
+  });
+  let raw = 0;
+  let brotli = 0;
+  for (const chunk of closure(chunks, [...entryOf(chunks), ...screens])) {
+    const bytes = readFileSync(resolve(outDir, chunk.fileName));
+    raw += bytes.length;
+    brotli += packed(bytes);
+  }
+  return { raw, brotli };
 }

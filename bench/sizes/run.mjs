@@ -1,12 +1,13 @@
 // Sizes of the initial script and style sheet, raw and Brotli-compressed at
 // quality 11 (as the asset packer stores them), next to the reference figures,
-// then the ten largest parts (packages or own files) of the initial script.
+// then what each first screen loads in all, and the ten largest parts (packages
+// or own files) of the initial script.
 //
 //   node bench/sizes/run.mjs     (needs build/web)
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
-import { initialModules } from "./initial-modules.mjs";
+import { buildChunks, initialModules, screenDownload } from "./initial-modules.mjs";
 
 const web = resolve(import.meta.dirname, "../../build/web");
 const page = readFileSync(resolve(web, "index.html"), "utf8");
@@ -33,7 +34,18 @@ for (const [name, [raw, packed], [refRaw, refPacked]] of rows) {
   );
 }
 
-const modules = await initialModules();
+const chunks = await buildChunks();
+const firstScreens = [
+  ["signed-out start (sign-in form)", ["client/accounts/sign-in/SignInPage.tsx"]],
+  ["signed-in start (project list)", ["client/app/layout/SignedInFrame.tsx", "client/projects/list/ProjectListPage.tsx"]],
+];
+console.log("Scripts each first screen loads in all (the initial script and its screens' chunks), raw / Brotli q11:");
+for (const [name, files] of firstScreens) {
+  const { raw, brotli } = screenDownload(chunks, files);
+  console.log(`  ${name.padEnd(33)} ${String(raw).padStart(9)} / ${String(brotli).padStart(7)}`);
+}
+
+const modules = initialModules(chunks);
 const total = modules.reduce((sum, module) => sum + module.packed, 0);
 console.log(
   `The initial script's ten largest parts of ${modules.length}, bytes as rendered before minification (raw / Brotli q11 / share of all parts):`,

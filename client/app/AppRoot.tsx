@@ -7,17 +7,16 @@ import { ErrorBoundary } from "@/core/errors/ErrorBoundary";
 import { FrameProvider } from "@/core/data/FrameProvider";
 import { DocumentTitle } from "@/core/navigation/DocumentTitle";
 import { NotificationAdapter } from "@/core/notifications/notification-adapter";
-import { Toaster } from "@/core/notifications/Toaster";
+import { DeferredToaster } from "@/core/notifications/DeferredToaster";
 import { FrameOptions, ResourceTable } from "@/core/resources/resource-table";
 import { ResourcesProvider } from "@/core/resources/ResourcesProvider";
 import { AppRoutes } from "./routes/AppRoutes";
 import { ThemeProvider } from "@/core/theme/ThemeProvider";
-import { TooltipProvider } from "@/ui/Tooltip";
 import { useNoContextMenu } from "./use-no-context-menu";
 
 /**
- * The client, from the outside in: the last-resort error panel, router, deep links, theme, tooltips, the
- * CRUD frame with its providers, resources and routes, and the toasts beside it.
+ * The client, from the outside in: the last-resort error panel, router, deep links, theme, the CRUD
+ * frame with its providers, resources and routes, and the toasts beside it.
  * The router bindings are React Router's own hooks, used by the frame's pieces.
  */
 export function AppRoot() {
@@ -27,20 +26,18 @@ export function AppRoot() {
       <BrowserRouter>
         <DeepLinkListener>
           <ThemeProvider>
-            <TooltipProvider delayDuration={0}>
-              <FrameProvider
-                dataProvider={DataProvider}
-                authProvider={AuthProvider}
-                accessControlProvider={AccessControlProvider}
-                notificationProvider={NotificationAdapter}
-              >
-                <ResourcesProvider resources={ResourceTable} options={FrameOptions}>
-                  <DocumentTitle />
-                  <AppRoutes />
-                </ResourcesProvider>
-              </FrameProvider>
-            </TooltipProvider>
-            <Toaster />
+            <FrameProvider
+              dataProvider={DataProvider}
+              authProvider={AuthProvider}
+              accessControlProvider={AccessControlProvider}
+              notificationProvider={NotificationAdapter}
+            >
+              <ResourcesProvider resources={ResourceTable} options={FrameOptions}>
+                <DocumentTitle />
+                <AppRoutes />
+              </ResourcesProvider>
+            </FrameProvider>
+            <DeferredToaster />
           </ThemeProvider>
         </DeepLinkListener>
       </BrowserRouter>

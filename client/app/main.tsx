@@ -1,6 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./AppRoot";
+import { preloadFirstScreen } from "./routes/first-screen";
 import { WebFontUrl } from "@/core/settings";
 
 // A production build may name an outside style sheet for the typeface; Inter
@@ -16,6 +17,7 @@ const container = document.getElementById("root");
 if (!container) throw new Error('The start page has no element with id "root"');
 
 console.info("Tamiro client started");
+preloadFirstScreen(window.location.pathname);
 
 createRoot(container).render(
   <StrictMode>

@@ -12,7 +12,7 @@ it("after registering from a start at /, the sign-in screen shows", async () => 
   window.history.replaceState(null, "", "/");
   render(<AppRoot />);
   const user = userEvent.setup();
-  await user.click(await screen.findByRole("link", { name: "Get started" }));
+  await user.click(await screen.findByRole("link", { name: "Get started" }, { timeout: 5000 }));
   await user.type(await screen.findByLabelText("* Email"), "ada@example.com");
   await user.type(screen.getByLabelText("* First name"), "Ada");
   await user.type(screen.getByLabelText("* Last name"), "L");
@@ -21,4 +21,4 @@ it("after registering from a start at /, the sign-in screen shows", async () => 
   await user.click(screen.getByRole("button", { name: "Create an account" }));
   await waitFor(() => expect(window.location.pathname).toBe("/login"));
   await screen.findByRole("heading", { name: "Login" }, { timeout: 3000 });
-});
+}, 20_000);

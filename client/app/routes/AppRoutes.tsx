@@ -1,6 +1,4 @@
 import { Navigate, Route, Routes } from "react-router";
-import { LoginCallbackPage } from "@/core/auth/LoginCallbackPage";
-import { SignedInLayout } from "@/app/layout/SignedInLayout";
 import { homeRoute } from "@/core/resources/resource-table";
 import { useFrameResources } from "@/core/resources/ResourcesProvider";
 import {
@@ -9,25 +7,19 @@ import {
   ChangePasswordPage,
   ForgottenPasswordPage,
   InviteRegisterPage,
+  LoginCallbackPage,
+  NotFoundPage,
   OnboardingPage,
   OrganizationSettingsPage,
   ProjectListPage,
   ProjectPage,
   RegisterPage,
+  SignedInFrame,
   SignInPage,
 } from "./LazyPages";
-import { NotFoundPage } from "./NotFoundPage";
 import { PageErrorBoundary } from "./PageErrorBoundary";
 import { OrganizationGuard, ONBOARDING_PATH } from "./OrganizationGuard";
 import { SignInGuard } from "./SignInGuard";
-
-function SignedInFrame() {
-  return (
-    <SignedInLayout>
-      <PageErrorBoundary />
-    </SignedInLayout>
-  );
-}
 
 function GoHome() {
   const { resources } = useFrameResources();

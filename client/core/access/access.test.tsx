@@ -1,4 +1,4 @@
-import { act, render, renderHook, screen } from "@testing-library/react";
+import { act, render, renderHook, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceBaseUrl } from "@/core/settings";
 import { fakeFetch } from "@/core/testing/fake-fetch";
@@ -57,6 +57,8 @@ describe("CanAccess", () => {
       </frame.wrapper>,
     );
     expect(screen.queryByRole("button")).toBeNull();
+    // the answer is in once nothing is being fetched any more
+    await waitFor(() => expect(frame.queryClient.isFetching()).toBe(0));
     await settle();
     expect(screen.queryByRole("button", { name: "Guarded" }) !== null).toBe(shown);
   });

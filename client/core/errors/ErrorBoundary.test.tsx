@@ -27,7 +27,7 @@ it("shows the error panel in place of a failing screen, logs the error, and lead
     expect.objectContaining({ message: "render failed" }),
     expect.anything(),
   );
-  await userEvent.click(screen.getByRole("button", { name: "Back to projects" }));
+  await userEvent.click(await screen.findByRole("button", { name: "Back to projects" }, { timeout: 10_000 }));
   expect(onBack).toHaveBeenCalledOnce();
   expect(screen.getByRole("button", { name: "Reload" })).toBeEnabled();
 });

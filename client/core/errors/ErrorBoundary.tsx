@@ -1,5 +1,4 @@
-import { Component, type ErrorInfo, type ReactNode } from "react";
-import { Button } from "@/ui/Button";
+import { Component, lazy, Suspense, type ErrorInfo, type ReactNode } from "react";
 
 interface ErrorBoundaryProps {
   children: ReactNode;
@@ -15,6 +14,23 @@ interface ErrorBoundaryState {
 }
 
 const PROJECT_LIST = "/projects";
+
+/** The panel's heading alone: shown while the panel's code loads, or in its place if that load fails. */
+function ErrorHeading() {
+  return (
+    <div role="alert" className="flex h-full min-h-48 w-full items-center justify-center p-6">
+      <h1 className="text-xl font-semibold">Something went wrong</h1>
+    </div>
+  );
+}
+
+// The panel's code (buttons and their styling) loads only when a screen fails.
+const SomethingWentWrong = lazy(() =>
+  import("./SomethingWentWrong").then(
+    (module) => ({ default: module.SomethingWentWrong }),
+    () => ({ default: ErrorHeading }),
+  ),
+);
 
 /** Keeps a failing screen from blanking the window: shows a plain panel instead, with a way back. */
 export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundaryState> {
@@ -38,25 +54,10 @@ export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundarySt
   render() {
     if (this.state.error === null) return this.props.children;
     const back = this.props.onBack ?? (() => window.location.assign(PROJECT_LIST));
-    return <SomethingWentWrong onBack={back} onReload={() => window.location.reload()} />;
+    return (
+      <Suspense fallback={<ErrorHeading />}>
+        <SomethingWentWrong onBack={back} onReload={() => window.location.reload()} />
+      </Suspense>
+    );
   }
-}
-
-function SomethingWentWrong({ onBack, onReload }: { onBack: () => void; onReload: () => void }) {
-  return (
-    <div role="alert" className="flex h-full min-h-48 w-full items-center justify-center p-6">
-      <div className="flex max-w-md flex-col items-center gap-4 text-center">
-        <h1 className="text-xl font-semibold">Something went wrong</h1>
-        <p className="text-sm text-muted-foreground">
-          This screen ran into a problem. Go back to the project list, or reload the window.
-        </p>
-        <div className="flex gap-2">
-          <Button onClick={onBack}>Back to projects</Button>
-          <Button variant="outline" onClick={onReload}>
-            Reload
-          </Button>
-        </div>
-      </div>
-    </div>
-  );
 }

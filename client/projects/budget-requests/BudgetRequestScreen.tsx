@@ -8,7 +8,7 @@ import { useNavigation } from "@/core/navigation/use-navigation";
 import { PageFrame, PageHeader } from "@/ui/PageFrame";
 import { AmountCard } from "./AmountCard";
 import { budgetRequestBody, isPending, toBudgetRequest, type BudgetRequestValues } from "./budget-request";
-import { BudgetRequestDialog } from "./BudgetRequestDialog";
+import { DeferredBudgetRequestDialog } from "./DeferredBudgetRequestDialog";
 import { DecisionButtons } from "./DecisionButtons";
 import { DescriptionCard } from "./DescriptionCard";
 import { RequestMenu } from "./RequestMenu";
@@ -72,7 +72,7 @@ export function BudgetRequestScreen({ id }: { id: string }) {
       </div>
       {/* Mounted per opening, so an edit starts from the values saved last. */}
       {editing && request ? (
-        <BudgetRequestDialog
+        <DeferredBudgetRequestDialog
           open
           onOpenChange={setEditing}
           projectId={request.projectId}

@@ -3,7 +3,7 @@ import { EllipsisVertical, Pen, Trash2 } from "lucide-react";
 import { Button } from "@/ui/Button";
 import { ConfirmDialog } from "@/ui/ConfirmDialog";
 import { Menu, MenuContent, MenuItem, MenuTrigger } from "@/ui/Menu";
-import { ProjectDialog } from "../dialog/ProjectDialog";
+import { DeferredProjectDialog } from "../dialog/DeferredProjectDialog";
 import type { Project, ProjectValues } from "../project";
 
 export interface ProjectMenuProps {
@@ -42,7 +42,9 @@ export function ProjectMenu({ project, canUpdate, canDelete, onUpdate, onDelete 
           ) : null}
         </MenuContent>
       </Menu>
-      {canUpdate ? <ProjectDialog data={project} open={editing} onOpenChange={setEditing} onSubmit={onUpdate} /> : null}
+      {canUpdate ? (
+        <DeferredProjectDialog data={project} open={editing} onOpenChange={setEditing} onSubmit={onUpdate} />
+      ) : null}
       <ConfirmDialog
         open={confirming}
         onOpenChange={setConfirming}

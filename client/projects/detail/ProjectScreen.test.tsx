@@ -92,7 +92,7 @@ describe("the project screen", () => {
     const user = userEvent.setup();
     const file = async (title: string) => {
       await user.click(screen.getByRole("button", { name: "Create budget request" }));
-      const dialog = screen.getByRole("dialog");
+      const dialog = await screen.findByRole("dialog", {}, { timeout: 5000 });
       const content = await waitFor(
         () => dialog.querySelector<HTMLElement & { editor: Editor }>(".rich-text-content")!.editor,
         { timeout: 5000 },

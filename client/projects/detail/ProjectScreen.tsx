@@ -14,7 +14,7 @@ import { PageSizeSelect } from "@/ui/PageSizeSelect";
 import { PageStrip } from "@/ui/PageStrip";
 import { RowCountLine } from "@/ui/RowCountLine";
 import { budgetRequestBody, toBudgetRequestRow, type BudgetRequestValues } from "../budget-requests/budget-request";
-import { BudgetRequestDialog } from "../budget-requests/BudgetRequestDialog";
+import { DeferredBudgetRequestDialog } from "../budget-requests/DeferredBudgetRequestDialog";
 import { toProject, type ProjectValues } from "../project";
 import { ProjectMenu } from "./ProjectMenu";
 import { ProjectSidePanel } from "./ProjectSidePanel";
@@ -77,7 +77,7 @@ export function ProjectScreen({ id }: { id: string }) {
               setFilters={table.setFilters}
               label="Search for budget requests"
             />
-            <BudgetRequestDialog
+            <DeferredBudgetRequestDialog
               projectId={project?.id ?? id}
               onSubmit={createRequest}
               trigger={

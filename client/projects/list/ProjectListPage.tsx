@@ -8,7 +8,7 @@ import type { BaseRecord } from "@/core/data-provider-types";
 import { Button } from "@/ui/Button";
 import { PageBody, PageFooterBar, PageFrame, PageHeader, PageToolbar } from "@/ui/PageFrame";
 import { PageStrip } from "@/ui/PageStrip";
-import { ProjectDialog } from "../dialog/ProjectDialog";
+import { DeferredProjectDialog } from "../dialog/DeferredProjectDialog";
 import { toProject, type ProjectValues } from "../project";
 import { NoProjects } from "./NoProjects";
 import { ProjectCard } from "./ProjectCard";
@@ -23,7 +23,7 @@ function CreateProjectButton({
   label: "short" | "full";
 }) {
   return (
-    <ProjectDialog
+    <DeferredProjectDialog
       onSubmit={onSubmit}
       trigger={
         label === "short" ? (

@@ -43,6 +43,8 @@ export async function startHostSession(binary: string, env: NodeJS.ProcessEnv, a
   const driver = WebDriver.createSession(new Executor(new HttpClient(base)), capabilities);
   try {
     await driver.getSession();
+    // Screens and dialogs load their code on first use: finding an element waits for it a while.
+    await driver.manage().setTimeouts({ implicit: 5_000 });
   } catch (error) {
     await stopProcess(driverProcess);
     throw new Error(`WebKitWebDriver did not start the host: ${String(error)}\n${output.text()}`);
