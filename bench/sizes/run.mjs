@@ -37,7 +37,10 @@ for (const [name, [raw, packed], [refRaw, refPacked]] of rows) {
 const chunks = await buildChunks();
 const firstScreens = [
   ["signed-out start (sign-in form)", ["client/accounts/sign-in/SignInPage.tsx"]],
-  ["signed-in start (project list)", ["client/app/layout/SignedInFrame.tsx", "client/projects/list/ProjectListPage.tsx"]],
+  [
+    "signed-in start (project list)",
+    ["client/app/layout/SignedInFrame.tsx", "client/projects/list/ProjectListPage.tsx"],
+  ],
 ];
 console.log("Scripts each first screen loads in all (the initial script and its screens' chunks), raw / Brotli q11:");
 for (const [name, files] of firstScreens) {
