@@ -218,6 +218,10 @@ describe("check, identity and onError", () => {
       fakeFetch(answer);
       expect(await AuthProvider.check()).toEqual({ authenticated: false, redirectTo: "/login" });
     }
+    localStorage.removeItem("token");
+    const withoutToken = fakeFetch({ status: 204 });
+    expect(await AuthProvider.check()).toEqual({ authenticated: false, redirectTo: "/login" });
+    expect(withoutToken.sent).toEqual([]);
   });
 
   it("yields the identity, or null after logging the failure", async () => {

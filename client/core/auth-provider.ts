@@ -138,6 +138,8 @@ export const AuthProvider: AuthProviderShape = {
   },
 
   async check() {
+    // Without a token the answer is known: no need to wait for the service to say so.
+    if (SignInStore.getToken() === null) return { authenticated: false, redirectTo: "/login" };
     try {
       await ApiClient.get(`${ServiceBaseUrl}/account/info`, { headers: { Authorization: bearerToken() } });
       return { authenticated: true };

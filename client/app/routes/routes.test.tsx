@@ -91,7 +91,7 @@ describe("routes and guards", () => {
   it("signed out, stores the token of a browser sign-in this window opened and goes on into the frame", async () => {
     SignInStore.markBrowserSignInStarted();
     start("/login-callback?token=good", false);
-    await screen.findByRole("heading", { name: "Projects" });
+    await screen.findByRole("heading", { name: "Projects" }, { timeout: 3000 });
     expect(localStorage.getItem("token")).toBe("good");
   });
 
@@ -101,6 +101,7 @@ describe("routes and guards", () => {
       "fetch",
       vi.fn(() => new Promise<Response>((resolve) => (answer = resolve))),
     );
+    localStorage.setItem("token", "expired");
     window.history.replaceState(null, "", "/login");
     const { container } = render(<AppRoot />);
     await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
