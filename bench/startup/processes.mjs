@@ -126,8 +126,9 @@ export function pssKiB(pids) {
 }
 
 /**
- * What each process has used so far: its name, CPU time in clock ticks
- * (user + system, all threads) and context switches of all its threads.
+ * What each process has used so far: its name, CPU time in clock ticks (user +
+ * system, all its threads, ended ones too) and the context switches of each of
+ * its live threads by thread id.
  */
 export function usage(pids) {
   const rows = new Map();
@@ -138,7 +139,7 @@ export function usage(pids) {
     const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
     // utime and stime are the 14th and 15th fields of the line; these start at the 3rd.
     const ticks = Number(fields[11]) + Number(fields[12]);
-    let switches = 0;
+    const switches = new Map();
     let tasks = [];
     try {
       tasks = readdirSync(`/proc/${pid}/task`);
@@ -146,9 +147,11 @@ export function usage(pids) {
       continue;
     }
     for (const task of tasks) {
-      const status = readProc(`/proc/${pid}/task/${task}/status`) ?? "";
-      switches += Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1] ?? 0);
-      switches += Number(/^nonvoluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1] ?? 0);
+      const status = readProc(`/proc/${pid}/task/${task}/status`);
+      if (!status) continue;
+      const voluntary = Number(/^voluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1] ?? 0);
+      const involuntary = Number(/^nonvoluntary_ctxt_switches:\s+(\d+)/m.exec(status)?.[1] ?? 0);
+      switches.set(task, voluntary + involuntary);
     }
     rows.set(pid, { name, ticks, switches });
   }

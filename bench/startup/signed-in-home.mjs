@@ -29,24 +29,49 @@ async function waitFor(what, probe, timeoutMs = 20_000) {
   }
 }
 
-/** Signs `account` in once in a new home; answers that home (remove it when done). */
-export async function signedInHome(display, account) {
-  const home = userHome(display);
+/**
+ * The automation build started in `home` through WebKitWebDriver. `pid` is
+ * the driver's: the window's processes are below it.
+ */
+export async function driveHost(home) {
   const port = await freePort();
   const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], { env: home.env, stdio: "ignore" });
+  const base = `http://127.0.0.1:${port}`;
   let driver;
   try {
-    const base = `http://127.0.0.1:${port}`;
     await waitFor("WebKitWebDriver", async () => (await fetch(`${base}/status`)).ok);
     const capabilities = new Capabilities().set("webkitgtk:browserOptions", { binary: hosts.automation, args: [] });
     driver = WebDriver.createSession(new Executor(new HttpClient(base)), capabilities);
     await driver.getSession();
+  } catch (error) {
+    await stop(driverProcess);
+    throw error;
+  }
+  const bodyText = () => driver.executeScript("return document.body ? document.body.innerText : ''");
+  return {
+    driver,
+    pid: driverProcess.pid,
+    waitForText: (text) => waitFor(`"${text}" on the screen`, async () => (await bodyText()).includes(text)),
+    waitFor,
+    end: async () => {
+      // Quitting closes the window the ordinary way, which writes local storage out.
+      await driver.quit().catch(() => undefined);
+      await stop(driverProcess);
+    },
+  };
+}
 
-    const bodyText = () => driver.executeScript("return document.body ? document.body.innerText : ''");
-    await waitFor("the sign-in screen", async () => (await bodyText()).includes("Forgot your password?"));
+/** Signs `account` in once in a new home; answers that home (remove it when done). */
+export async function signedInHome(display, account) {
+  const home = userHome(display);
+  let session;
+  try {
+    session = await driveHost(home);
+    const { driver } = session;
+    await session.waitForText("Forgot your password?");
     await driver.findElement(By.css("#email")).sendKeys(account.email);
     await driver.findElement(By.css("#password")).sendKeys(account.password);
-    await waitFor("the captcha stand-in", async () => (await bodyText()).includes("Verified locally"));
+    await session.waitForText("Verified locally");
     await driver.findElement(By.css("form button[type=submit]")).click();
     await waitFor("the project list", async () =>
       driver.executeScript("return document.querySelectorAll('[data-testid=project-card]').length > 0"),
@@ -56,12 +81,10 @@ export async function signedInHome(display, account) {
     );
     if (!stored[0] || !stored[1]) throw new Error("the sign-in left no token or organization in the profile");
   } catch (error) {
+    await session?.end();
     home.remove();
     throw error;
-  } finally {
-    // Quitting closes the window the ordinary way, which writes local storage out.
-    await driver?.quit().catch(() => undefined);
-    await stop(driverProcess);
   }
+  await session.end();
   return home;
 }
