@@ -1,7 +1,7 @@
 // The host under Xvfb, as the start-up and idle benchmarks see it: its start,
 // the console lines its page writes, and what its processes cost.
 import { spawn } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
@@ -28,14 +28,20 @@ export function startXvfb() {
   });
 }
 
-/** Ends a process this benchmark started and waits until it is gone. */
+/**
+ * Ends a process this benchmark started and waits until it is gone, and the
+ * processes below it too (WebKit's end a moment after the host, still writing
+ * to the home).
+ */
 export async function stop(child) {
   if (child.exitCode !== null || child.signalCode !== null) return;
+  const below = processTree(child.pid).slice(1);
   const exited = new Promise((r) => child.once("exit", r));
   child.kill("SIGTERM");
   const timer = setTimeout(() => child.kill("SIGKILL"), 5_000);
   await exited;
   clearTimeout(timer);
+  for (let tries = 0; tries < 50 && below.some((pid) => existsSync(`/proc/${pid}`)); tries++) await sleep(100);
 }
 
 /** A home of its own for one start: empty, or a copy of `template`. */
@@ -56,7 +62,7 @@ export function userHome(display, template) {
       XDG_RUNTIME_DIR: runtime,
       LANG: "C.UTF-8",
     },
-    remove: () => rmSync(home, { recursive: true, force: true }),
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 5 }),
   };
 }
 
