@@ -8,8 +8,9 @@ cmake --build build/cmake -j "$(nproc)"
 
 node bench/sizes/run.mjs
 node bench/startup/run.mjs
+node bench/idle/run.mjs
 for bench in bench/*/; do
   name=$(basename "$bench")
-  case "$name" in sizes|startup) continue ;; esac
+  case "$name" in sizes|startup|idle) continue ;; esac
   if [ -x "$bench/run.sh" ]; then bash "$bench/run.sh"; elif [ -f "$bench/run.mjs" ]; then node "$bench/run.mjs"; fi
 done

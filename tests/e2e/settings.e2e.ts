@@ -128,6 +128,11 @@ describe("settings in Chromium", () => {
     const token = await registerAndSignIn(newAccount("Theo", "Theme"));
     const page = await open("/account/settings", token, await createOrganization(token, "Theme Org"));
     expect(await page.getByRole("button", { name: "Delete" }).isDisabled()).toBe(true);
+    // Nothing there moves on its own: an endless animation has the window painted every frame while it shows.
+    const endless = await page.evaluate(
+      () => document.getAnimations().filter((a) => a.effect?.getTiming().iterations === Infinity).length,
+    );
+    expect(endless).toBe(0);
     await page.getByRole("button", { name: "Appearance" }).click();
     expect(await page.getByRole("radio", { name: "Light" }).getAttribute("aria-checked")).toBe("true");
     await page.getByRole("radio", { name: "Dark" }).click();

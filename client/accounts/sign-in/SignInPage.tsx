@@ -6,6 +6,7 @@ import type { AuthResult } from "@/core/auth-types";
 import { useFrame } from "@/core/data/FrameProvider";
 import { authKeys } from "@/core/auth/auth-keys";
 import { useLogin } from "@/core/auth/use-login";
+import { useFirstScreen } from "@/core/startup/first-screen";
 import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile, type TurnstileHandle } from "../captcha/Turnstile";
 import { FormField, fieldInputProps } from "@/ui/FormField";
@@ -28,6 +29,7 @@ export function SignInPage() {
   const queryClient = useQueryClient();
   const navigate = useNavigate();
   const googleLogin = useLogin();
+  useFirstScreen("sign-in", true);
 
   const signIn = async (values: SignInValues) => {
     setBusy(true);

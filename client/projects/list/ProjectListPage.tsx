@@ -2,6 +2,7 @@ import { CirclePlus } from "lucide-react";
 import { useState } from "react";
 import { useCan } from "@/core/access/use-can";
 import { useCreate } from "@/core/data/use-create";
+import { useFirstScreen } from "@/core/startup/first-screen";
 import { TableSearchField } from "@/core/table/TableSearchField";
 import { useTable } from "@/core/table/use-table";
 import type { BaseRecord } from "@/core/data-provider-types";
@@ -59,6 +60,7 @@ export function ProjectListPage() {
   const projects = tableQuery.isError ? [] : (tableQuery.data?.data ?? []).map(toProject);
   const searching = table.filters.length > 0;
   const empty = tableQuery.isSuccess && !tableQuery.isPlaceholderData && table.total === 0;
+  useFirstScreen("projects", tableQuery.isSuccess && !tableQuery.isPlaceholderData);
 
   return (
     <PageFrame>

@@ -28,9 +28,16 @@ void applySettings(WebKitWebView* view, const app::AppConfig& config) {
 
 void loadStartPage(WebKitWebView* view, const app::AppConfig& config) {
 #ifdef TAMIRO_BENCH_BLANK
-  // The start-up benchmark's baseline: the same host with a page of one line.
+  // The start-up benchmark's baseline: the same host with a page of one line,
+  // which says when its first frame is on screen the way the client does
+  // (client/core/startup/first-screen.ts): a task queued from the frame's callback.
   (void)config;
-  webkit_web_view_load_html(view, "<script>console.info('Tamiro client started')</script>", "tamiro-app://localhost/");
+  webkit_web_view_load_html(view,
+                            "<p>Tamiro</p><script>console.info('Tamiro client started');"
+                            "requestAnimationFrame(() => setTimeout(() => {"
+                            "performance.mark('tamiro:first-screen');"
+                            "console.info('Tamiro first screen: blank');}, 0));</script>",
+                            "tamiro-app://localhost/");
 #else
   webkit_web_view_load_uri(view, config.startUrl.c_str());
 #endif

@@ -1,0 +1,90 @@
+// A home whose profile holds a sign-in, made the way a user makes one: the
+// automation build of the same program (same identifier, so the same data
+// folder) driven through WebKitWebDriver types the account into the sign-in
+// screen and waits for the project list. Later starts copy this home.
+import { spawn } from "node:child_process";
+import { createServer } from "node:net";
+import { By, Capabilities, WebDriver } from "selenium-webdriver";
+import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
+import { hosts, sleep, stop, userHome } from "./processes.mjs";
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.once("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function waitFor(what, probe, timeoutMs = 20_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await probe().catch(() => undefined);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
+    await sleep(100);
+  }
+}
+
+/**
+ * The automation build started in `home` through WebKitWebDriver. `pid` is
+ * the driver's: the window's processes are below it.
+ */
+export async function driveHost(home) {
+  const port = await freePort();
+  const driverProcess = spawn("WebKitWebDriver", [`--port=${port}`], { env: home.env, stdio: "ignore" });
+  const base = `http://127.0.0.1:${port}`;
+  let driver;
+  try {
+    await waitFor("WebKitWebDriver", async () => (await fetch(`${base}/status`)).ok);
+    const capabilities = new Capabilities().set("webkitgtk:browserOptions", { binary: hosts.automation, args: [] });
+    driver = WebDriver.createSession(new Executor(new HttpClient(base)), capabilities);
+    await driver.getSession();
+  } catch (error) {
+    await stop(driverProcess);
+    throw error;
+  }
+  const bodyText = () => driver.executeScript("return document.body ? document.body.innerText : ''");
+  return {
+    driver,
+    pid: driverProcess.pid,
+    waitForText: (text) => waitFor(`"${text}" on the screen`, async () => (await bodyText()).includes(text)),
+    waitFor,
+    end: async () => {
+      // Quitting closes the window the ordinary way, which writes local storage out.
+      await driver.quit().catch(() => undefined);
+      await stop(driverProcess);
+    },
+  };
+}
+
+/** Signs `account` in once in a new home; answers that home (remove it when done). */
+export async function signedInHome(display, account) {
+  const home = userHome(display);
+  let session;
+  try {
+    session = await driveHost(home);
+    const { driver } = session;
+    await session.waitForText("Forgot your password?");
+    await driver.findElement(By.css("#email")).sendKeys(account.email);
+    await driver.findElement(By.css("#password")).sendKeys(account.password);
+    await session.waitForText("Verified locally");
+    await driver.findElement(By.css("form button[type=submit]")).click();
+    await waitFor("the project list", async () =>
+      driver.executeScript("return document.querySelectorAll('[data-testid=project-card]').length > 0"),
+    );
+    const stored = await driver.executeScript(
+      "return [localStorage.getItem('token'), localStorage.getItem('tenantId')]",
+    );
+    if (!stored[0] || !stored[1]) throw new Error("the sign-in left no token or organization in the profile");
+  } catch (error) {
+    await session?.end();
+    home.remove();
+    throw error;
+  }
+  await session.end();
+  return home;
+}
