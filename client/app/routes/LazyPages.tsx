@@ -1,24 +1,46 @@
-import { lazy, Suspense, type ComponentType } from "react";
+import { useEffect, useState, type ComponentType } from "react";
 
 /** A screen whose code loads on first use, and the call that starts that load ahead of time. */
 export type LazyScreen = ComponentType & { preload: () => Promise<unknown> };
 
 // The screens load on first use: a start needs only one of them, and the form and
-// schema libraries come along only with the screens that use them.
-function lazyScreen<Name extends string>(load: () => Promise<Record<Name, ComponentType>>, name: Name): LazyScreen {
-  let loading: Promise<Record<Name, ComponentType>> | undefined;
+// schema libraries come along only with the screens that use them. They do not
+// suspend while loading but show nothing and then the screen: React holds back
+// content that replaces a Suspense fallback for a moment, a wait each first
+// visit of a screen would pay.
+export function lazyScreen<Name extends string>(
+  load: () => Promise<Record<Name, ComponentType>>,
+  name: Name,
+): LazyScreen {
+  let loaded: ComponentType | undefined;
+  let loading: Promise<ComponentType> | undefined;
   const preload = () =>
-    (loading ??= load().catch((error: unknown) => {
-      loading = undefined; // a later render may try again
-      throw error;
-    }));
-  const Screen = lazy(async (): Promise<{ default: ComponentType }> => ({ default: (await preload())[name] }));
+    (loading ??= load().then(
+      (module) => (loaded = module[name]),
+      (error: unknown) => {
+        loading = undefined; // a later visit may try again
+        throw error;
+      },
+    ));
   function LazyScreen() {
-    return (
-      <Suspense fallback={null}>
-        <Screen />
-      </Suspense>
-    );
+    const [Screen, setScreen] = useState(() => loaded);
+    useEffect(() => {
+      if (Screen) return;
+      let mounted = true;
+      preload().then(
+        (component) => mounted && setScreen(() => component),
+        // Thrown while rendering, for the error boundary above to catch.
+        (error: unknown) =>
+          mounted &&
+          setScreen(() => {
+            throw error;
+          }),
+      );
+      return () => {
+        mounted = false;
+      };
+    }, [Screen]);
+    return Screen ? <Screen /> : null;
   }
   return Object.assign(LazyScreen, { preload });
 }

@@ -50,8 +50,9 @@ export function firstScreens(pathname: string, signedIn: boolean): LazyScreen[] 
 }
 
 /**
- * Starts loading the first screen's code while the providers mount and the
- * sign-in check runs, so that code is not a second wait after them.
+ * Starts loading the first screen's code, all of it at once, while the
+ * providers mount and the sign-in check runs, so that code is not a second
+ * wait after them.
  */
 export function preloadFirstScreen(pathname: string): void {
   for (const screen of firstScreens(pathname, SignInStore.getToken() !== null)) {
