@@ -8,6 +8,7 @@ import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
 import { detectLanguage } from "./detect-language";
 import { highlightSegmented, highlightWhole, type HighlightToken } from "./highlight-tokens";
 import { knownLanguage } from "./languages";
+import { giveSlicingCut } from "./long-text-cut";
 import { decoratedWindow, visibleRange, type Viewport } from "./viewport";
 
 /** Typing pause after which blocks typed into are highlighted whole and matched against the grammars again. */
@@ -188,6 +189,7 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
   ): HighlightState => {
     let { decorations, memos } = state;
     for (const block of blocks) {
+      giveSlicingCut(block.node);
       const memo = memoAt(memos, block)?.memo ?? null;
       if (mode === "pause" && !memo?.stale) continue;
       const next = mode === "scrolled" && memo ? memo : nextMemo(block, memo, mode);
