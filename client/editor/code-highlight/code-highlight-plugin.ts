@@ -6,7 +6,7 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/p
 import { AttrStep } from "@tiptap/pm/transform";
 import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
 import { detectLanguage } from "./detect-language";
-import { highlightSegmented, highlightWhole, type HighlightToken } from "./highlight-tokens";
+import { highlightEdited, highlightSegmented, highlightWhole, type HighlightToken } from "./highlight-tokens";
 import { knownLanguage } from "./languages";
 import { giveSlicingCut } from "./long-text-cut";
 import { decoratedWindow, visibleRange, type Viewport } from "./viewport";
@@ -21,6 +21,8 @@ interface BlockMemo {
   /** typed into since it was last highlighted whole (and its language detected) */
   stale: boolean;
   language: string;
+  /** the block's text when it was highlighted */
+  text: string;
   /** the block's highlighting, as offsets into its text */
   tokens: HighlightToken[];
 }
@@ -164,12 +166,11 @@ function nextMemo(block: CodeBlockAt, memo: BlockMemo | null, mode: UpdateMode):
   if (!own && (detected === null || mode === "pasted" || mode === "pause")) detected = detectLanguage(text);
   const language = own ?? detected ?? "plaintext";
   const whole = mode !== "typed";
-  return {
-    detected,
-    stale: !whole,
-    language,
-    tokens: whole ? highlightWhole(language, text) : highlightSegmented(language, text),
-  };
+  let tokens: HighlightToken[];
+  if (whole) tokens = highlightWhole(language, text);
+  else if (memo && memo.language === language) tokens = highlightEdited(language, memo, text);
+  else tokens = highlightSegmented(language, text);
+  return { detected, stale: !whole, language, text, tokens };
 }
 
 /**
