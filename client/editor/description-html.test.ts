@@ -37,3 +37,23 @@ describe("document HTML", () => {
     expect(documentHtml(editor.state.doc)).toContain('<h2 class="heading-node">PlXan</h2>');
   });
 });
+
+describe("code block HTML", () => {
+  it("writes a code block's text escaped as the serialiser escapes it, with and without a language", () => {
+    const code = "if (a < b && c > \"d\") {\n\treturn 'x';\u00a0} // <!-- &amp; é ☃\n";
+    editor = new Editor({
+      element: document.createElement("div"),
+      extensions: editorExtensions({ placeholder: "", notify: () => undefined }),
+      content: '<pre class="block-node"><code class="language-typescript">x</code></pre><pre><code>y</code></pre>',
+    });
+    editor.commands.insertContentAt(2, { type: "text", text: code });
+    editor.commands.insertContentAt(editor.state.doc.child(0).nodeSize + 2, { type: "text", text: code });
+    const expected = editor.getHTML();
+    expect(expected).toContain("&lt;!-- &amp;amp;");
+    expect(expected).toContain("&nbsp;");
+    expect(documentHtml(editor.state.doc)).toBe(expected);
+    editor.commands.updateAttributes("codeBlock", { language: "python" });
+    expect(documentHtml(editor.state.doc)).toBe(editor.getHTML());
+    expect(documentHtml(editor.state.doc)).toContain('class="language-python"');
+  });
+});

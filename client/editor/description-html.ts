@@ -13,18 +13,48 @@ const blockHtml = new WeakMap<ProseMirrorNode, string>();
 const serializers = new WeakMap<Schema, DOMSerializer>();
 let scratch: Document | null = null;
 
+function serialized(block: ProseMirrorNode): string {
+  let serializer = serializers.get(block.type.schema);
+  if (!serializer) {
+    serializer = DOMSerializer.fromSchema(block.type.schema);
+    serializers.set(block.type.schema, serializer);
+  }
+  scratch ??= document.implementation.createHTMLDocument();
+  const container = scratch.createElement("div");
+  container.appendChild(serializer.serializeNode(block, { document: scratch }));
+  return container.innerHTML;
+}
+
+// A code block is its markup around one unmarked text. That markup is written once per set of
+// attributes (typing keeps the attributes object), and each keystroke only escapes the text,
+// instead of building and writing out a DOM copy of a block that may hold thousands of lines.
+const MARKER = "\uE000";
+const codeMarkup = new WeakMap<object, [string, string] | null>();
+
+function codeBlockHtml(block: ProseMirrorNode): string | null {
+  const text = block.firstChild;
+  if (!block.type.spec.code || block.childCount !== 1 || !text?.isText || text.marks.length > 0) return null;
+  let markup = codeMarkup.get(block.attrs);
+  if (markup === undefined) {
+    const html = serialized(block.type.create(block.attrs, block.type.schema.text(MARKER)));
+    const parts = html.split(MARKER);
+    markup = parts.length === 2 ? [parts[0]!, parts[1]!] : null;
+    codeMarkup.set(block.attrs, markup);
+  }
+  return markup && markup[0] + escapeText(text.text ?? "") + markup[1];
+}
+
+/** Text escaped as the HTML serialisation escapes a text node's data. */
+function escapeText(text: string): string {
+  return text.replace(/[&<>\u00A0]/g, (char) =>
+    char === "&" ? "&amp;" : char === "<" ? "&lt;" : char === ">" ? "&gt;" : "&nbsp;",
+  );
+}
+
 function htmlOf(block: ProseMirrorNode): string {
   let html = blockHtml.get(block);
   if (html === undefined) {
-    let serializer = serializers.get(block.type.schema);
-    if (!serializer) {
-      serializer = DOMSerializer.fromSchema(block.type.schema);
-      serializers.set(block.type.schema, serializer);
-    }
-    scratch ??= document.implementation.createHTMLDocument();
-    const container = scratch.createElement("div");
-    container.appendChild(serializer.serializeNode(block, { document: scratch }));
-    html = container.innerHTML;
+    html = codeBlockHtml(block) ?? serialized(block);
     blockHtml.set(block, html);
   }
   return html;

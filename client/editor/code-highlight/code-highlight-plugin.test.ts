@@ -2,7 +2,7 @@ import { Editor } from "@tiptap/core";
 import StarterKit from "@tiptap/starter-kit";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { CodeHighlight } from "../extensions/code-highlight";
-import { codeHighlightKey, DETECTION_PAUSE_MS } from "./code-highlight-plugin";
+import { codeHighlightKey, DETECTION_PAUSE_MS, FAR_LINES_CLASS } from "./code-highlight-plugin";
 import * as detection from "./detect-language";
 
 const TYPESCRIPT = Array.from({ length: 8 }, (_, index) =>
@@ -79,6 +79,50 @@ describe("code highlighting", () => {
     current.view.dispatch(current.state.tr.insertText(TYPESCRIPT, 2).setMeta("uiEvent", "paste"));
     expect(detect).toHaveBeenCalledTimes(1);
     expect(blockLanguages(current)).toEqual(["typescript"]);
+  });
+});
+
+describe("long blocks", () => {
+  function farParts(current: Editor) {
+    return [...current.view.dom.querySelectorAll(`pre .${FAR_LINES_CLASS}`)].map(
+      (element) => element.textContent ?? "",
+    );
+  }
+
+  it("sets the lines away from the visible ones apart, whole lines each, around every token drawn", () => {
+    const lines = Array.from({ length: 300 }, (_, index) => `const value${index} = "${index}"; // line ${index}`);
+    const current = create(`<pre><code class="language-typescript">${lines.join("\n")}</code></pre>`);
+    const pre = current.view.dom.querySelector("pre")!;
+    const lineStart = (line: number) => 1 + lines.slice(0, line).join("\n").length + (line > 0 ? 1 : 0);
+    current.view.dispatch(
+      current.state.tr.setMeta(codeHighlightKey, { viewport: { from: lineStart(150), to: lineStart(160) } }),
+    );
+    const check = () => {
+      const text = current.state.doc.child(0).textContent;
+      expect(pre.textContent).toBe(text);
+      const [before, after] = farParts(current);
+      expect(before!.endsWith("\n")).toBe(true);
+      expect(text.startsWith(before!)).toBe(true);
+      expect(text.endsWith(after!)).toBe(true);
+      expect(text.charAt(text.length - after!.length - 1)).toBe("\n");
+      // the visible lines and the margin around them are drawn with their tokens, outside the far parts
+      const drawn = text.slice(before!.length, text.length - after!.length);
+      expect(drawn).toContain("value158");
+      expect(drawn).toContain("value160");
+      expect(drawn.split("\n").length).toBeLessThan(60);
+      for (const token of pre.querySelectorAll("[class^='hljs-']")) {
+        expect(token.closest(`.${FAR_LINES_CLASS}`)).toBeNull();
+        expect(token.querySelector(`.${FAR_LINES_CLASS}`)).toBeNull();
+      }
+      expect(pre.querySelectorAll(".hljs-string").length).toBeGreaterThan(20);
+    };
+    check();
+    current.commands.insertContentAt(lineStart(155) + 3, "x\n/* two\nlines */ ");
+    check();
+    current.commands.insertContentAt(lineStart(150), "start ");
+    check();
+    current.commands.deleteRange({ from: lineStart(140), to: lineStart(152) });
+    check();
   });
 });
 

@@ -6,12 +6,16 @@ import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/p
 import { AttrStep } from "@tiptap/pm/transform";
 import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
 import { detectLanguage } from "./detect-language";
-import { highlightSegmented, highlightWhole, type HighlightToken } from "./highlight-tokens";
+import { highlightEdited, highlightSegmented, highlightWhole, type HighlightToken } from "./highlight-tokens";
 import { knownLanguage } from "./languages";
+import { giveSlicingCut } from "./long-text-cut";
 import { decoratedWindow, visibleRange, type Viewport } from "./viewport";
 
 /** Typing pause after which blocks typed into are highlighted whole and matched against the grammars again. */
 export const DETECTION_PAUSE_MS = 600;
+
+/** Class of the lines of a block outside its decorated window. */
+export const FAR_LINES_CLASS = "code-far-lines";
 
 /** What is remembered per code block. */
 interface BlockMemo {
@@ -20,6 +24,8 @@ interface BlockMemo {
   /** typed into since it was last highlighted whole (and its language detected) */
   stale: boolean;
   language: string;
+  /** the block's text when it was highlighted */
+  text: string;
   /** the block's highlighting, as offsets into its text */
   tokens: HighlightToken[];
 }
@@ -97,13 +103,27 @@ function redecorate(
       ),
     );
   }
+  // The lines outside the window (each part ending with a line break) are drawn as blocks of their
+  // own, so the browser lays out again only the window's lines when they change, not the whole block.
+  const firstDrawn = windowStart > 0 ? windowStart + 1 : 0;
+  const lastDrawn = windowEnd < text.length ? windowEnd : text.length;
+  const parts: { from: number; to: number; className: string }[] = [];
+  if (firstDrawn > 0) parts.push({ from: 0, to: firstDrawn, className: FAR_LINES_CLASS });
   for (const token of memo.tokens) {
-    if (token.to < windowStart || token.from > windowEnd) continue;
-    const from = start + token.from;
-    const to = start + token.to;
-    const key = `${from}:${to}:${token.className}`;
+    if (token.to <= firstDrawn || token.from >= lastDrawn) continue;
+    parts.push({
+      from: Math.max(token.from, firstDrawn),
+      to: Math.min(token.to, lastDrawn),
+      className: token.className,
+    });
+  }
+  if (lastDrawn + 1 < text.length) parts.push({ from: lastDrawn + 1, to: text.length, className: FAR_LINES_CLASS });
+  for (const part of parts) {
+    const from = start + part.from;
+    const to = start + part.to;
+    const key = `${from}:${to}:${part.className}`;
     if (previous.has(key)) previous.delete(key);
-    else added.push(Decoration.inline(from, to, { class: token.className }, { token: token.className }));
+    else added.push(Decoration.inline(from, to, { class: part.className }, { token: part.className }));
   }
   const kept = previous.size > 0 ? decorations.remove([...previous.values()]) : decorations;
   return added.length > 0 ? kept.add(doc, added) : kept;
@@ -163,12 +183,11 @@ function nextMemo(block: CodeBlockAt, memo: BlockMemo | null, mode: UpdateMode):
   if (!own && (detected === null || mode === "pasted" || mode === "pause")) detected = detectLanguage(text);
   const language = own ?? detected ?? "plaintext";
   const whole = mode !== "typed";
-  return {
-    detected,
-    stale: !whole,
-    language,
-    tokens: whole ? highlightWhole(language, text) : highlightSegmented(language, text),
-  };
+  let tokens: HighlightToken[];
+  if (whole) tokens = highlightWhole(language, text);
+  else if (memo && memo.language === language) tokens = highlightEdited(language, memo, text);
+  else tokens = highlightSegmented(language, text);
+  return { detected, stale: !whole, language, text, tokens };
 }
 
 /**
@@ -188,6 +207,7 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
   ): HighlightState => {
     let { decorations, memos } = state;
     for (const block of blocks) {
+      giveSlicingCut(block.node);
       const memo = memoAt(memos, block)?.memo ?? null;
       if (mode === "pause" && !memo?.stale) continue;
       const next = mode === "scrolled" && memo ? memo : nextMemo(block, memo, mode);

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   highlightCode,
+  highlightEdited,
   highlightSegmented,
   highlightWhole,
   segmentStarts,
@@ -47,5 +48,44 @@ describe("segmented highlighting", () => {
       (token) => token.className === "hljs-comment" && code.slice(token.from, token.to).startsWith("/* opened"),
     );
     expect(code.slice(comment!.from, comment!.to).endsWith("closed */")).toBe(true);
+  });
+});
+
+describe("highlighting after an edit", () => {
+  it("draws ordinary code as highlighting the whole edited block does, keeping and moving the tokens around the edit", () => {
+    let code = blockOf(400);
+    let tokens = highlightSegmented("typescript", code);
+    const at = (line: number) => code.split("\n").slice(0, line).join("\n").length;
+    const edits: ((text: string) => string)[] = [
+      (text) => `${text.slice(0, at(200) - 3)}x + ${text.slice(at(200) - 3)}`,
+      (text) => `${text.slice(0, at(150))}\nfunction typed(): string {\n  return "new";\n}${text.slice(at(150))}`,
+      (text) => text.slice(0, at(90) - 5) + text.slice(at(130) + 4),
+      (text) => `const first = 1;\n${text}`,
+      (text) => `${text}\nconst last = "end";`,
+      (text) => text.slice(0, at(300)) + text.slice(at(301)),
+    ];
+    for (const edit of edits) {
+      const next = edit(code);
+      tokens = highlightEdited("typescript", { text: code, tokens }, next);
+      code = next;
+      expect(tokens).toEqual(highlightCode("typescript", code));
+    }
+    expect(tokens.some((token) => code.slice(token.from, token.to) === '"new"')).toBe(true);
+    expect(highlightEdited("typescript", { text: code, tokens }, "")).toEqual([]);
+    expect(highlightEdited("typescript", { text: "", tokens: [] }, code)).toEqual(highlightCode("typescript", code));
+  });
+
+  it("keeps the part before the edit of a comment that the edit's lines continue", () => {
+    const code = `${blockOf(24)}\n/* opened\n${blockOf(30)}\nclosed */\nconst after = 1;`;
+    const tokens = highlightWhole("typescript", code);
+    const edited = code.lastIndexOf("return a * 13;") + "return a * 1".length;
+    const next = `${code.slice(0, edited)}2${code.slice(edited)}`;
+    const after = highlightEdited("typescript", { text: code, tokens }, next);
+    after.forEach((token, index) => expect(token.from).toBeGreaterThanOrEqual(after[index - 1]?.to ?? 0));
+    const opened = next.indexOf("/* opened");
+    const editedLineStart = next.lastIndexOf("\n", edited) + 1;
+    const comment = after.find((token) => token.from === opened)!;
+    expect(comment.className).toBe("hljs-comment");
+    expect(comment.to).toBeGreaterThanOrEqual(next.lastIndexOf("\nfunction", editedLineStart) + 1);
   });
 });

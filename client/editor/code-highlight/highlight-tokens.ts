@@ -124,3 +124,88 @@ export function highlightWhole(language: string, code: string): HighlightToken[]
   });
   return tokens;
 }
+
+/** Lines searched for a top-level line around an edit before the whole block is segmented instead. */
+const REGION_SEARCH_LINES = 200;
+
+function startsSegment(code: string, lineStart: number): boolean {
+  const first = code[lineStart];
+  return first !== undefined && first !== "\n" && /[^\s})\]]/.test(first);
+}
+
+/** Start of the nearest line at or before `at` that starts a top-level construct; -1 if none near. */
+function regionStart(code: string, at: number): number {
+  let lineStart = code.lastIndexOf("\n", at - 1) + 1;
+  for (let line = 0; line < REGION_SEARCH_LINES; line += 1) {
+    if (lineStart === 0 || startsSegment(code, lineStart)) return lineStart;
+    lineStart = code.lastIndexOf("\n", lineStart - 2) + 1;
+  }
+  return -1;
+}
+
+/** Start of the first line after `at` that starts a top-level construct, the end if none; -1 if none near. */
+function regionEnd(code: string, at: number): number {
+  let lineEnd = code.indexOf("\n", at);
+  for (let line = 0; line < REGION_SEARCH_LINES; line += 1) {
+    if (lineEnd === -1) return code.length;
+    if (startsSegment(code, lineEnd + 1)) return lineEnd + 1;
+    lineEnd = code.indexOf("\n", lineEnd + 1);
+  }
+  return -1;
+}
+
+/** Index of the first token ending after `offset` (tokens are in order and do not overlap). */
+function firstEndingAfter(tokens: HighlightToken[], offset: number): number {
+  let low = 0;
+  let high = tokens.length;
+  while (low < high) {
+    const middle = (low + high) >>> 1;
+    if (tokens[middle]!.to <= offset) low = middle + 1;
+    else high = middle;
+  }
+  return low;
+}
+
+/**
+ * Highlighting while typing, from the block's previous text and tokens: the top-level constructs
+ * around the change are highlighted again (as segments, see `highlightSegmented`), the tokens
+ * before them are kept and those after them moved. A long block then costs a keystroke about
+ * what a short one does.
+ */
+export function highlightEdited(
+  language: string,
+  previous: { text: string; tokens: HighlightToken[] },
+  code: string,
+): HighlightToken[] {
+  if (language === "plaintext" || code === "") return [];
+  const old = previous.text;
+  const shortest = Math.min(old.length, code.length);
+  let prefix = 0;
+  while (prefix < shortest && old.charCodeAt(prefix) === code.charCodeAt(prefix)) prefix += 1;
+  let suffix = 0;
+  while (
+    suffix < shortest - prefix &&
+    old.charCodeAt(old.length - 1 - suffix) === code.charCodeAt(code.length - 1 - suffix)
+  )
+    suffix += 1;
+  const delta = code.length - old.length;
+  const start = regionStart(code, prefix);
+  const end = regionEnd(code, code.length - suffix);
+  if (start === -1 || end === -1) return highlightSegmented(language, code);
+  // The same text after the region, in the previous text.
+  const oldEnd = end - delta;
+  const tokens = previous.tokens;
+  const out: HighlightToken[] = [];
+  const firstKeptAfterStart = firstEndingAfter(tokens, start);
+  for (let index = 0; index < firstKeptAfterStart; index += 1) out.push(tokens[index]!);
+  const crossingStart = tokens[firstKeptAfterStart];
+  if (crossingStart && crossingStart.from < start) out.push({ ...crossingStart, to: start });
+  for (const token of highlightSegmented(language, code.slice(start, end))) {
+    out.push({ from: token.from + start, to: token.to + start, className: token.className });
+  }
+  for (let index = firstEndingAfter(tokens, oldEnd); index < tokens.length; index += 1) {
+    const token = tokens[index]!;
+    out.push({ from: Math.max(token.from, oldEnd) + delta, to: token.to + delta, className: token.className });
+  }
+  return out;
+}
