@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { openClient } from "./support/accounts";
-import { oneTimeCode } from "../support/one-time-code";
+import { oneTimeCode, timeLeftInStep } from "../support/one-time-code";
 import { fillRegistration, signInOnPage, storedSignIn, toast, waitForPath } from "./support/account-pages";
 import { launchChromium } from "./support/browser";
 import { newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
@@ -87,16 +87,19 @@ describe("settings in Chromium", () => {
     await page.getByText("Enter the six-digit code from your authenticator app.").waitFor();
     expect(setupReads).toHaveLength(1);
     const code = page.getByRole("dialog").locator("input");
-    // Each code is accepted once and only after an earlier step's: set-up, sign-in
-    // and disabling take three successive steps around now.
-    const now = Date.now();
-    const [forSetUp, forSignIn, forDisabling] = [now - 30_000, now, now + 30_000].map((at) => oneTimeCode(key, at));
-    // A wrong code first: the alert, then the right code goes on.
-    const right = forSetUp!;
-    await code.pressSequentially(right === "000000" ? "111111" : "000000");
+    // A wrong code first (one no step near now has): the alert, then the right code goes on.
+    const near = [-60_000, -30_000, 0, 30_000, 60_000].map((shift) => oneTimeCode(key, Date.now() + shift));
+    await code.pressSequentially(["000000", "111111", "222222"].find((wrong) => !near.includes(wrong))!);
     await page.getByRole("button", { name: "Verify setup" }).click();
     await page.getByText("Given TOTP-code is invalid, please try again.").waitFor();
     for (let typed = 0; typed < 6; typed++) await code.press("Backspace");
+    // Each code is accepted once and only after an earlier step's: set-up, sign-in
+    // and disabling take three successive steps around now. The set-up's, the step
+    // before now, holds only until the current step ends: leave it time to arrive.
+    await timeLeftInStep(10_000);
+    const now = Date.now();
+    const [forSetUp, forSignIn, forDisabling] = [now - 30_000, now, now + 30_000].map((at) => oneTimeCode(key, at));
+    const right = forSetUp!;
     await code.pressSequentially(right);
     await page.getByRole("button", { name: "Verify setup" }).click();
     expect(await page.getByLabel("Recovery sentence").inputValue()).toMatch(/\w+ \w+/);

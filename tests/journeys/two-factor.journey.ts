@@ -3,7 +3,7 @@ import { ownerOfNewOrganization } from "../host/support/organization";
 import { waitFor } from "../host/support/processes";
 import { clickText, goSignedIn, waitForPath, waitForText } from "../host/support/screen";
 import type { HostSession } from "../host/support/webdriver";
-import { oneTimeCode } from "../support/one-time-code";
+import { oneTimeCode, timeLeftInStep } from "../support/one-time-code";
 import { inWindow, newUser, service } from "./support/journey";
 import { person } from "./support/people";
 import { signInOnScreen } from "./support/account-screens";
@@ -19,8 +19,7 @@ const buttonLabels = (session: HostSession) =>
  * that the service still counts it as that step when the typed code arrives.
  */
 async function codeWellInsideItsStep(key: string, shift: number): Promise<string> {
-  const intoStep = Date.now() % 30_000;
-  if (intoStep > 25_000) await new Promise((r) => setTimeout(r, 30_000 - intoStep + 200));
+  await timeLeftInStep(5_000);
   return oneTimeCode(key, Date.now() + shift);
 }
 

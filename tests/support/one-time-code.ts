@@ -19,3 +19,13 @@ export function oneTimeCode(base32Key: string, at = Date.now()): string {
   const value = (digest.readUInt32BE(offset) & 0x7fffffff) % 1_000_000;
   return String(value).padStart(6, "0");
 }
+
+/**
+ * Waits, when needed, for the next 30-second step, so that at least `needed`
+ * milliseconds of the current step are left: a code taken now is then still
+ * that step's when the service receives it.
+ */
+export async function timeLeftInStep(needed: number): Promise<void> {
+  const left = 30_000 - (Date.now() % 30_000);
+  if (left < needed) await new Promise((resolve) => setTimeout(resolve, left + 200));
+}
