@@ -33,7 +33,7 @@ const codeMarkup = new WeakMap<object, [string, string] | null>();
 
 function codeBlockHtml(block: ProseMirrorNode): string | null {
   const text = block.firstChild;
-  if (!block.type.spec.code || block.childCount !== 1 || !text?.isText || text.marks.length > 0) return null;
+  if (block.type.whitespace !== "pre" || block.childCount !== 1 || !text?.isText || text.marks.length > 0) return null;
   let markup = codeMarkup.get(block.attrs);
   if (markup === undefined) {
     const html = serialized(block.type.create(block.attrs, block.type.schema.text(MARKER)));

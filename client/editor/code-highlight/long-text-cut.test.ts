@@ -3,7 +3,7 @@ import type { Node as ProseMirrorNode } from "@tiptap/pm/model";
 import StarterKit from "@tiptap/starter-kit";
 import { afterEach, describe, expect, it } from "vitest";
 import { CodeHighlight } from "../extensions/code-highlight";
-import { codeHighlightKey, FAR_LINES_CLASS } from "./code-highlight-plugin";
+import { codeHighlightKey } from "./code-highlight-plugin";
 import { giveSlicingCut, LONG_TEXT } from "./long-text-cut";
 
 let editor: Editor | undefined;
@@ -81,11 +81,13 @@ describe("cutting long text nodes", () => {
       edit(tr);
       current.view.dispatch(tr);
       expect(pre.textContent).toBe(codeText(current).text);
-      const decorations = codeHighlightKey.getState(current.state)!.decorations.find(1, current.state.doc.content.size);
+      // The token decorations only: not the block's marker or language, nor the far lines.
+      const inline = codeHighlightKey
+        .getState(current.state)!
+        .decorations.find(1, current.state.doc.content.size, (details: { token?: string }) =>
+          Boolean(details.token?.startsWith("hljs-")),
+        );
       const spans = [...pre.querySelectorAll("span[class^='hljs-']")];
-      const inline = decorations.filter(
-        (decoration) => decoration.from !== 0 && (decoration.spec as { token: string }).token !== FAR_LINES_CLASS,
-      );
       expect(spans.length).toBeGreaterThan(20);
       expect(spans.map((span) => span.textContent)).toEqual(
         inline.map((decoration) => current.state.doc.textBetween(decoration.from, decoration.to)),
