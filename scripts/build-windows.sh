@@ -38,8 +38,11 @@ if [ ! -f "$brotli_source/dec/decode.c" ]; then
     && tar xzf "$brotli_tarball" package/brotli/c package/brotli/LICENSE)
 fi
 
-# The asset table and the window icon as the Linux build generates them.
-cmake --build build/cmake --target tamiro_embedded_assets >/dev/null
+# The asset table and the window icon as the Linux build generates them: by
+# default the development build's; scripts/package.sh names its release build.
+linux_build=${TAMIRO_LINUX_BUILD:-build/cmake}
+cmake --build "$linux_build" --target tamiro_embedded_assets >/dev/null
+web_dir=$(sed -n 's/^TAMIRO_WEB_DIR:PATH=//p' "$linux_build/CMakeCache.txt")
 
 cmake -S . -B "$out/cmake" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/host/windows/toolchain-mingw-w64.cmake" \
@@ -47,5 +50,6 @@ cmake -S . -B "$out/cmake" -G Ninja \
   -DTAMIRO_BUILD_SERVICE=OFF \
   -DTAMIRO_WEBVIEW2_SDK="$webview2_sdk" \
   -DTAMIRO_BROTLI_SOURCE="$brotli_source" \
-  -DTAMIRO_GENERATED="$PWD/build/cmake/host/generated" >/dev/null
+  -DTAMIRO_GENERATED="$PWD/$linux_build/host/generated" \
+  -DTAMIRO_WEB_DIR="$web_dir" >/dev/null
 cmake --build "$out/cmake" -j "$(nproc)" --target tamiro tamiro_windows_tests tamiro-handover-probe

@@ -25,3 +25,13 @@ for size in 16 24 32 48 64 256; do square "$size" "$tmp/ico-$size.png"; done
 convert "$tmp"/ico-{16,24,32,48,64,256}.png "$icons/icon.ico"
 square 512 "$tmp/icns-512.png"
 png2icns "$icons/icon.icns" "$icons/128x128.png" "$icons/128x128@2x.png" "$tmp/icns-512.png" >/dev/null
+
+# The freedesktop icon theme's sizes, and a square vector icon with the mark at
+# the same nine tenths of the height as the pictures.
+mkdir -p "$icons/hicolor"
+for size in 16 24 32 48 64 128 256 512; do square "$size" "$icons/hicolor/${size}x${size}.png"; done
+{
+  echo '<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="-7.1667 -2.6667 53.3333 53.3333" fill="none">'
+  sed '1d;$d' "$mark"
+  echo '</svg>'
+} > "$icons/hicolor/scalable.svg"

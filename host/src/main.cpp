@@ -80,12 +80,18 @@ void openOutside(const std::string& uri) {
 }
 
 // Every start writes the registration again, so a moved executable registers
-// its new path.
+// its new path; an installed program leaves the scheme to its installed entry.
 Result<void> registerScheme(const app::AppConfig& config) {
   auto executable = platform::currentExecutablePath();
   if (!executable) return fail(executable.error());
-  return platform::registerSchemeWithDesktop({g_get_user_data_dir(), g_get_user_config_dir()}, bridge::kDeepLinkScheme,
-                                             config.identifier, *executable);
+  platform::DesktopLocations locations{g_get_user_data_dir(), g_get_user_config_dir(), {}};
+  for (const gchar* const* folder = g_get_system_data_dirs(); *folder != nullptr; ++folder) {
+    locations.systemDataDirs.emplace_back(*folder);
+  }
+  auto registered =
+      platform::registerSchemeWithDesktop(locations, bridge::kDeepLinkScheme, config.identifier, *executable);
+  if (!registered) return fail(registered.error());
+  return {};
 }
 
 // Runs once the event loop is up: the main window, then the set-up hook.

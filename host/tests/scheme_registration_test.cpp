@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace tamiro::platform {
 namespace {
@@ -51,7 +52,7 @@ class DesktopRegistrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() / ("tamiro-scheme-" + std::to_string(g_random_int()));
-    locations_ = {(root_ / "data").string(), (root_ / "config").string()};
+    locations_ = {(root_ / "data").string(), (root_ / "config").string(), {}};
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -65,7 +66,9 @@ TEST_F(DesktopRegistrationTest, WritesTheEntryAndTheDefaultHandlerKeepingOtherEn
       << "# mine\n[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/tamiro=old.desktop\n"
          "[Added Associations]\nimage/png=viewer.desktop;\n";
 
-  ASSERT_TRUE(registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", "/opt/a b/tamiro"));
+  const auto registered = registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", "/opt/a b/tamiro");
+  ASSERT_TRUE(registered);
+  EXPECT_EQ(*registered, DesktopRegistration::PerUser);
   const std::string entry = readText(fs::path(locations_.dataHome) / "applications/app.tamiro.io.desktop");
   EXPECT_NE(entry.find("\nExec=\"/opt/a b/tamiro\" %u\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nMimeType=x-scheme-handler/tamiro;\n"), std::string::npos) << entry;
@@ -90,6 +93,99 @@ TEST_F(DesktopRegistrationTest, FailsWithTheReasonWhenTheFoldersCannotBeWritten)
   const auto result = registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", "/opt/tamiro");
   ASSERT_FALSE(result);
   EXPECT_FALSE(result.error().empty());
+}
+
+// An installed entry (from the Debian package) and the registration every start
+// writes must not both claim the scheme or both show in the menu.
+class InstalledEntryTest : public DesktopRegistrationTest {
+ protected:
+  void SetUp() override {
+    DesktopRegistrationTest::SetUp();
+    programs_ = root_ / "bin";
+    fs::create_directories(programs_);
+    executable_ = makeProgram("tamiro");
+    for (const char* folder : {"local-share", "share"}) locations_.systemDataDirs.push_back((root_ / folder).string());
+  }
+
+  std::string makeProgram(const std::string& name) {
+    const auto path = programs_ / name;
+    std::ofstream(path) << "#!/bin/sh\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path.string();
+  }
+
+  void install(const std::string& folder, const std::string& body) {
+    const auto applications = root_ / folder / "applications";
+    fs::create_directories(applications);
+    std::ofstream(applications / "app.tamiro.io.desktop") << "[Desktop Entry]\nType=Application\nName=Tamiro\n" << body;
+  }
+
+  fs::path userEntry() const { return fs::path(locations_.dataHome) / "applications/app.tamiro.io.desktop"; }
+
+  fs::path programs_;
+  std::string executable_;
+};
+
+TEST_F(InstalledEntryTest, DecidesWhoOpensTheScheme) {
+  const std::string ours = "MimeType=x-scheme-handler/tamiro;\n";
+  struct Case {
+    const char* what;
+    std::string shareEntry;
+    std::string localShareEntry;
+    DesktopRegistration expected;
+  };
+  const std::vector<Case> cases = {
+      {"no installed entry", "", "", DesktopRegistration::PerUser},
+      {"the installed entry runs this executable", "Exec=" + executable_ + " %u\n" + ours, "",
+       DesktopRegistration::Installed},
+      {"it names the program as found on the path", "Exec=tamiro %u\n" + ours, "", DesktopRegistration::Installed},
+      {"it runs a link to this executable", "Exec=" + (programs_ / "link").string() + " %u\n" + ours, "",
+       DesktopRegistration::Installed},
+      {"it runs another executable", "Exec=" + makeProgram("other") + " %u\n" + ours, "", DesktopRegistration::PerUser},
+      {"it does not claim the scheme", "Exec=" + executable_ + " %u\nMimeType=text/plain;\n", "",
+       DesktopRegistration::PerUser},
+      {"it claims another scheme only", "Exec=" + executable_ + " %u\nMimeType=x-scheme-handler/tamiro2;\n", "",
+       DesktopRegistration::PerUser},
+      {"it is hidden", "Exec=" + executable_ + " %u\nHidden=true\n" + ours, "", DesktopRegistration::PerUser},
+      {"an earlier system folder's entry runs another executable", "Exec=" + executable_ + " %u\n" + ours,
+       "Exec=" + makeProgram("elsewhere") + " %u\n" + ours, DesktopRegistration::PerUser},
+      {"an earlier system folder's entry runs this one", "Exec=" + makeProgram("elsewhere") + " %u\n" + ours,
+       "Exec=" + executable_ + " %u\n" + ours, DesktopRegistration::Installed},
+  };
+  fs::create_symlink(executable_, programs_ / "link");
+  const std::string path = g_getenv("PATH");
+  g_setenv("PATH", (programs_.string() + ":" + path).c_str(), TRUE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_ / "share");
+    fs::remove_all(root_ / "local-share");
+    if (!c.shareEntry.empty()) install("share", c.shareEntry);
+    if (!c.localShareEntry.empty()) install("local-share", c.localShareEntry);
+    const auto registered = registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", executable_);
+    ASSERT_TRUE(registered);
+    EXPECT_EQ(*registered, c.expected);
+    EXPECT_EQ(fs::exists(userEntry()), c.expected == DesktopRegistration::PerUser);
+  }
+  g_setenv("PATH", path.c_str(), TRUE);
+}
+
+TEST_F(InstalledEntryTest, RemovesOnlyTheEntryAStartWroteAndLeavesTheUsersChoices) {
+  // A start before the package was installed wrote the user's entry.
+  ASSERT_TRUE(registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", executable_));
+  ASSERT_TRUE(fs::exists(userEntry()));
+  const std::string mimeBefore = readText(fs::path(locations_.configHome) / "mimeapps.list");
+
+  install("share", "Exec=" + executable_ + " %u\nMimeType=x-scheme-handler/tamiro;\n");
+  const auto installed = registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", executable_);
+  ASSERT_TRUE(installed);
+  EXPECT_EQ(*installed, DesktopRegistration::Installed);
+  EXPECT_FALSE(fs::exists(userEntry())) << "the user's entry would hide the installed one";
+  EXPECT_EQ(readText(fs::path(locations_.configHome) / "mimeapps.list"), mimeBefore);
+
+  // An entry of the same name that the user wrote is theirs to keep.
+  std::ofstream(userEntry()) << "[Desktop Entry]\nType=Application\nName=My Tamiro\nExec=" << executable_ << "\n";
+  ASSERT_TRUE(registerSchemeWithDesktop(locations_, "tamiro", "app.tamiro.io", executable_));
+  EXPECT_NE(readText(userEntry()).find("Name=My Tamiro"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "platform/scheme_registration.h"
 
+#include <gio/gdesktopappinfo.h>
 #include <glib.h>
+#include <glib/gstdio.h>
 
+#include <climits>
+#include <cstdlib>
 #include <memory>
 
 namespace tamiro::platform {
@@ -52,6 +56,48 @@ std::string escapeEntryValue(const std::string& value) {
   return escaped;
 }
 
+// Marks the entries a start wrote, so that only those are ever removed.
+constexpr char kPerUserMarker[] = "X-Tamiro-Per-User";
+
+std::string realPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
+bool listContains(const char* list, const std::string& wanted) {
+  if (list == nullptr) return false;
+  std::unique_ptr<gchar*, decltype(&g_strfreev)> items(g_strsplit(list, ";", -1), &g_strfreev);
+  for (gchar** item = items.get(); *item != nullptr; ++item) {
+    if (wanted == *item) return true;
+  }
+  return false;
+}
+
+void refreshDesktopDatabase(const std::string& applications) {
+  GCharPtr tool(g_find_program_in_path("update-desktop-database"), &g_free);
+  if (!tool) return;
+  const gchar* argv[] = {tool.get(), applications.c_str(), nullptr};
+  gint status = 0;
+  if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr, nullptr,
+                    nullptr, &status, nullptr) ||
+      !g_spawn_check_wait_status(status, nullptr)) {
+    g_printerr("tamiro: update-desktop-database failed; the scheme still works through mimeapps.list\n");
+  }
+}
+
+// Removes the user's entry if a start wrote it; an entry the user wrote stays.
+void removePerUserEntry(const std::string& applications, const std::string& entryName) {
+  const std::string path = applications + "/" + entryName;
+  std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), &g_key_file_free);
+  if (!g_key_file_load_from_file(file.get(), path.c_str(), G_KEY_FILE_NONE, nullptr)) return;
+  if (!g_key_file_get_boolean(file.get(), G_KEY_FILE_DESKTOP_GROUP, kPerUserMarker, nullptr)) return;
+  if (g_unlink(path.c_str()) != 0) {
+    g_printerr("tamiro: cannot remove %s, which hides the installed entry\n", path.c_str());
+    return;
+  }
+  refreshDesktopDatabase(applications);
+}
+
 Result<void> setDefaultHandler(const std::string& configHome, const std::string& scheme, const std::string& entryName) {
   const std::string path = configHome + "/mimeapps.list";
   std::unique_ptr<GKeyFile, decltype(&g_key_file_free)> file(g_key_file_new(), &g_key_file_free);
@@ -78,13 +124,39 @@ Result<void> setDefaultHandler(const std::string& configHome, const std::string&
 
 std::string desktopExecLine(const std::string& executable) { return quoteExecArgument(executable) + " %u"; }
 
-Result<void> registerSchemeWithDesktop(const DesktopLocations& locations, const std::string& scheme,
-                                       const std::string& identifier, const std::string& executable) {
+bool installedEntryOpensScheme(const DesktopLocations& locations, const std::string& scheme,
+                               const std::string& identifier, const std::string& executable) {
+  const std::string entryName = identifier + ".desktop";
+  for (const auto& folder : locations.systemDataDirs) {
+    std::string path = folder;
+    path.append("/applications/").append(entryName);
+    if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) continue;
+    // The first folder that has the entry is the one desktops use.
+    std::unique_ptr<GDesktopAppInfo, decltype(&g_object_unref)> entry(
+        g_desktop_app_info_new_from_filename(path.c_str()), &g_object_unref);
+    if (!entry || g_desktop_app_info_get_is_hidden(entry.get())) return false;
+    GCharPtr mimeTypes(g_desktop_app_info_get_string(entry.get(), "MimeType"), &g_free);
+    if (!listContains(mimeTypes.get(), "x-scheme-handler/" + scheme)) return false;
+    const char* program = g_app_info_get_executable(G_APP_INFO(entry.get()));
+    if (program == nullptr || *program == '\0') return false;
+    GCharPtr found(g_find_program_in_path(program), &g_free);
+    return found && realPath(found.get()) == realPath(executable);
+  }
+  return false;
+}
+
+Result<DesktopRegistration> registerSchemeWithDesktop(const DesktopLocations& locations, const std::string& scheme,
+                                                      const std::string& identifier, const std::string& executable) {
   const std::string applications = locations.dataHome + "/applications";
+  const std::string entryName = identifier + ".desktop";
+  if (installedEntryOpensScheme(locations, scheme, identifier, executable)) {
+    removePerUserEntry(applications, entryName);
+    return DesktopRegistration::Installed;
+  }
+
   for (const auto& folder : {applications, locations.configHome}) {
     if (g_mkdir_with_parents(folder.c_str(), 0700) != 0) return fail("cannot create " + folder);
   }
-  const std::string entryName = identifier + ".desktop";
   const std::string entry =
       "[Desktop Entry]\n"
       "Type=Application\n"
@@ -97,22 +169,13 @@ Result<void> registerSchemeWithDesktop(const DesktopLocations& locations, const 
       "Categories=Office;\n"
       "StartupWMClass=tamiro\n"
       "MimeType=x-scheme-handler/" +
-      scheme + ";\n";
+      scheme + ";\n" + kPerUserMarker + "=true\n";
   if (auto written = writeFileIfChanged(applications + "/" + entryName, entry); !written) {
     return fail("cannot write the desktop entry: " + written.error());
   }
-  if (auto set = setDefaultHandler(locations.configHome, scheme, entryName); !set) return set;
-
-  if (GCharPtr tool(g_find_program_in_path("update-desktop-database"), &g_free); tool) {
-    const gchar* argv[] = {tool.get(), applications.c_str(), nullptr};
-    gint status = 0;
-    if (!g_spawn_sync(nullptr, const_cast<gchar**>(argv), nullptr, G_SPAWN_STDOUT_TO_DEV_NULL, nullptr, nullptr,
-                      nullptr, nullptr, &status, nullptr) ||
-        !g_spawn_check_wait_status(status, nullptr)) {
-      g_printerr("tamiro: update-desktop-database failed; the scheme still works through mimeapps.list\n");
-    }
-  }
-  return {};
+  if (auto set = setDefaultHandler(locations.configHome, scheme, entryName); !set) return fail(set.error());
+  refreshDesktopDatabase(applications);
+  return DesktopRegistration::PerUser;
 }
 
 Result<std::string> currentExecutablePath() {

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the release programs with the build settings of the environment or of
+# CMake variables given as arguments (local defaults for whatever is unset; see
+# the README) and writes the packages into build/packages/:
+#   tamiro_<version>_amd64.deb       Debian and Ubuntu (CPack)
+#   tamiro-<version>-setup-x64.exe   the per-user Windows installer (NSIS)
+# Example: bash scripts/package.sh -DTAMIRO_SERVICE_BASE_URL=https://api.tamiro.example
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+release=build/release
+packages=$PWD/build/packages
+mkdir -p "$packages"
+
+# A setting left unset goes back to its local default, even if an earlier run
+# of this script had set it.
+settings=()
+for name in TAMIRO_SERVICE_BASE_URL TAMIRO_CAPTCHA_SITE_KEY TAMIRO_CAPTCHA_SCRIPT_URL TAMIRO_APP_IDENTIFIER \
+  TAMIRO_SUPPORT_URL TAMIRO_TERMS_URL TAMIRO_WEB_FONT_URL; do
+  if [ -n "${!name+set}" ]; then settings+=("-D$name=${!name}"); else settings+=("-U$name"); fi
+done
+
+# Debian's hardening flags (stack protector, fortified functions, full RELRO,
+# position-independent code) at -O2, without debug information: the program
+# is stripped anyway.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g \
+  dpkg-buildflags --get "$1" 2>/dev/null; }
+cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTAMIRO_BUILD_SERVICE=OFF -DTAMIRO_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+  -DTAMIRO_WEB_DIR="$PWD/$release/web" \
+  -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+  "${settings[@]}" "$@" >/dev/null
+cmake --build "$release" -j "$(nproc)"
+
+echo "== Debian package"
+(cd "$release" && cpack -G DEB -B "$packages" >/dev/null)
+rm -rf "$packages/_CPack_Packages"
+
+echo "== Windows installer"
+TAMIRO_LINUX_BUILD=$release bash scripts/build-windows.sh
+bash packaging/windows/build-installer.sh build/windows/cmake/host/tamiro.exe "$packages"
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
+for package in "$packages/tamiro_${version}_amd64.deb" "$packages/tamiro-$version-setup-x64.exe"; do
+  printf '%10d bytes  %s\n' "$(stat -c %s "$package")" "${package#"$PWD"/}"
+done
