@@ -41,7 +41,8 @@ rm -rf "$packages/_CPack_Packages"
 
 echo "== Windows installer"
 TAMIRO_LINUX_BUILD=$release bash scripts/build-windows.sh
-bash packaging/windows/build-installer.sh build/windows/cmake/host/tamiro.exe "$packages"
+TAMIRO_APP_IDENTIFIER=$(sed -n 's/^TAMIRO_APP_IDENTIFIER:STRING=//p' "$release/CMakeCache.txt") \
+  bash packaging/windows/build-installer.sh build/windows/cmake/host/tamiro.exe "$packages" >/dev/null
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
 for package in "$packages/tamiro_${version}_amd64.deb" "$packages/tamiro-$version-setup-x64.exe"; do

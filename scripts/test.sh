@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything, runs the linters (ESLint with the client's import
-# boundaries, Prettier, clang-format, clang-tidy) and then every test:
-# TypeScript checks, C++ tests (CTest), client unit tests (Vitest), end-to-end
+# boundaries, Prettier, clang-format, clang-tidy), builds the packages and then
+# runs every test: TypeScript checks, C++ tests (CTest), the Debian package
+# installed on this machine and the Windows installer under Wine, client unit
+# tests (Vitest), end-to-end
 # runs in Chromium against the reference service, the real host under Xvfb,
 # whole user journeys in the real window, and
 # a bounded fuzzing run of the host's message decoders and the service's router. Stops at the first finding.
@@ -36,8 +38,22 @@ bash scripts/build.sh
 step "Lint: ESLint and Prettier"
 npm run --silent lint
 
-step "Lint: clang-format and clang-tidy"
-bash scripts/lint-cpp.sh
+step "Lint: clang-format"
+bash scripts/lint-cpp.sh --format
+
+# clang-tidy reads the development build's compile database and needs nothing
+# the release builds make, so it runs beside them; its findings stop the run
+# before any test.
+step "Packages (release builds), with clang-tidy beside them"
+tidy_log=build/logs/clang-tidy.log
+mkdir -p build/logs
+bash scripts/lint-cpp.sh --tidy >"$tidy_log" 2>&1 &
+tidy_pid=$!
+bash scripts/package.sh
+tidy_status=0
+wait "$tidy_pid" || tidy_status=$?
+cat "$tidy_log"
+[ "$tidy_status" -eq 0 ]
 
 step "TypeScript"
 npm run --silent typecheck
@@ -45,11 +61,14 @@ npm run --silent typecheck
 step "C++ tests"
 ctest --test-dir build/cmake --output-on-failure -j 2
 
-step "Windows build (MinGW-w64)"
-bash scripts/build-windows.sh
+version=$(sed -n 's/^project(tamiro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-step "Windows tests (Wine, under Xvfb)"
+step "Debian package: checks, install, start, link, removal (Xvfb)"
+xvfb-run -a bash scripts/test-debian-package.sh "build/packages/tamiro_${version}_amd64.deb"
+
+step "Windows tests and the installer (Wine, under Xvfb)"
 xvfb-run -a bash scripts/test-windows.sh
+xvfb-run -a bash scripts/test-windows-installer.sh "build/packages/tamiro-${version}-setup-x64.exe"
 
 step "Client unit tests"
 npx vitest run
