@@ -24,18 +24,28 @@ if $format; then
 fi
 $tidy || exit 0
 
-# Tests are held to clang-format only: clang-tidy's bug patterns matter in what
-# ships, and parsing GoogleTest in every test unit took a third of its time.
-mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -v '/src/win' | grep -v '/tests/' || true)
+mapfile -t units < <(printf '%s\n' "${sources[@]}" | grep '\.cpp$' | grep -v '/src/win' || true)
 database=build/cmake/compile_commands.json
 [ -f "$database" ] || { echo "lint-cpp: $database is missing; run scripts/build.sh first" >&2; exit 1; }
-# Only units that this machine's build compiles (Windows-only files have no entry).
-mapfile -t compiled < <(for unit in "${units[@]}"; do
-  grep -q "\"file\": \"$PWD/$unit\"" "$database" && echo "$PWD/$unit"; done || true)
-echo "clang-tidy: ${#compiled[@]} units"
-# One clang-tidy per unit, one per core at a time; a unit with findings prints them and fails the run.
-printf '%s\n' "${compiled[@]}" | xargs -P "$(nproc)" -n 1 sh -c '
-  out=$(clang-tidy --quiet -p build/cmake "$0" 2>&1) && exit 0
+
+# Units compiled with the same flags are checked together, as one unit that
+# includes them all (units without an entry, such as the Windows-only files,
+# are left out): the system headers they share are parsed and matched once per
+# group, which took most of the time when every unit had a run of its own. So
+# units with the same flags must not define the same internal names.
+# misc-unused-using-decls looks only at the main file's using-declarations, so
+# each unit that has one also gets a run of its own for that check alone.
+groups=build/clang-tidy
+mapfile -t grouped < <(node scripts/clang-tidy-groups.mjs "$database" "$groups" "${units[@]}")
+mapfile -t using_units < <(grep -lE '^\s*using\s+(typename\s+)?[A-Za-z0-9_:]*::[A-Za-z0-9_]+\s*[;,]' \
+  "${units[@]}" /dev/null | while read -r unit; do grep -q "\"file\": \"$PWD/$unit\"" "$database" && echo "$unit"; done || true)
+jobs=()
+for line in "${grouped[@]}"; do jobs+=("$groups -misc-unused-using-decls ${line% *}"); done
+for unit in "${using_units[@]}"; do jobs+=("build/cmake -*,misc-unused-using-decls $PWD/$unit"); done
+echo "clang-tidy: ${#grouped[@]} groups of units, and ${#using_units[@]} units with using-declarations alone"
+# One clang-tidy at a time per core, largest groups first; a run with findings prints them and fails the whole.
+printf '%s\n' "${jobs[@]}" | xargs -P "$(nproc)" -L 1 sh -c '
+  out=$(clang-tidy --quiet -p "$0" --checks="$1" "$2" 2>&1) && exit 0
   printf "%s\n" "$out" | grep -E "(warning|error):" -A3 || printf "%s\n" "$out" | tail -20
-  echo "clang-tidy found problems in $0" >&2
+  echo "clang-tidy found problems in $2" >&2
   exit 1' || { echo "clang-tidy found problems" >&2; exit 1; }

@@ -105,6 +105,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 check "the installed program opens its 940x600 window" test "$geometry" = "940x600"
+check "its class is the entry's StartupWMClass" grep -q '= "tamiro", ' <<<"$(xprop -id "${id:-0}" WM_CLASS 2>/dev/null)"
 
 link="tamiro://projects/7"
 "${user_env[@]}" gio open "$link"

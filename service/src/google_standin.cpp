@@ -5,8 +5,8 @@
 
 namespace tamiro {
 namespace {
-constexpr int64_t kLifetimeSeconds = 600;
-constexpr size_t kMaxOutstanding = 10000;
+constexpr int64_t kStateLifetimeSeconds = 600;
+constexpr size_t kMaxOutstandingStates = 10000;
 }  // namespace
 
 std::string GoogleStates::issue() {
@@ -14,8 +14,8 @@ std::string GoogleStates::issue() {
   const int64_t now = nowUnix();
   std::lock_guard lock(mutex_);
   std::erase_if(expiresAt_, [&](const auto& entry) { return entry.second < now; });
-  if (expiresAt_.size() >= kMaxOutstanding) expiresAt_.clear();
-  expiresAt_[crypto::sha256Hex(state)] = now + kLifetimeSeconds;
+  if (expiresAt_.size() >= kMaxOutstandingStates) expiresAt_.clear();
+  expiresAt_[crypto::sha256Hex(state)] = now + kStateLifetimeSeconds;
   return state;
 }
 

@@ -6,7 +6,9 @@
 
 #include "service.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runService(int argc, char** argv) {
   const auto parsed = tamiro::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
   if (parsed.showHelp) {
     std::cout << tamiro::usageText();
@@ -30,22 +32,30 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+  tamiro::Service service(parsed.options);
+  const int port = service.bind();
+  if (port < 0) {
+    std::cerr << "tamiro-service: cannot listen on " << parsed.options.bind << ":" << parsed.options.port << "\n";
+    return 1;
+  }
+  std::cout << "tamiro-service listening on http://" << parsed.options.bind << ":" << port << " (data "
+            << parsed.options.dataDir << ", public address " << service.publicUrl() << ")" << std::endl;
+  std::thread waiter([&service, signals] {
+    int received = 0;
+    sigwait(&signals, &received);
+    service.stop();
+  });
+  waiter.detach();
+  return service.run() ? 0 : 1;
+}
+
+}  // namespace
+
+// Whatever fails while reading the options or setting up, the service says
+// what and ends with status 1 rather than aborting.
+int main(int argc, char** argv) {
   try {
-    tamiro::Service service(parsed.options);
-    const int port = service.bind();
-    if (port < 0) {
-      std::cerr << "tamiro-service: cannot listen on " << parsed.options.bind << ":" << parsed.options.port << "\n";
-      return 1;
-    }
-    std::cout << "tamiro-service listening on http://" << parsed.options.bind << ":" << port << " (data "
-              << parsed.options.dataDir << ", public address " << service.publicUrl() << ")" << std::endl;
-    std::thread waiter([&service, signals] {
-      int received = 0;
-      sigwait(&signals, &received);
-      service.stop();
-    });
-    waiter.detach();
-    return service.run() ? 0 : 1;
+    return runService(argc, argv);
   } catch (const std::exception& error) {
     std::cerr << "tamiro-service: " << error.what() << "\n";
     return 1;

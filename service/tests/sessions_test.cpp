@@ -10,10 +10,6 @@
 namespace tamiro::testing {
 namespace {
 
-std::string codeFor(const std::string& base32Key, int64_t offsetSeconds = 0) {
-  return totp::codeAt(*crypto::base32Decode(base32Key), nowUnix() + offsetSeconds);
-}
-
 // Asks for a password reset and returns the code of its link.
 std::string resetCode(TestService& service, const std::string& email) {
   EXPECT_EQ(service.post("/account/forgotten-password", {{"email", email}}).status, 200);

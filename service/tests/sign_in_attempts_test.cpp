@@ -25,10 +25,6 @@ int retryAfter(const Reply& reply) {
   return 0;
 }
 
-std::string codeFor(const std::string& base32Key, int64_t offsetSeconds = 0) {
-  return totp::codeAt(*crypto::base32Decode(base32Key), nowUnix() + offsetSeconds);
-}
-
 // Turns two-factor sign-in on; returns its key.
 std::string enableTwoFactor(TestService& service, const std::string& token) {
   std::string key = service.get("/account/2fa/setup", {token, ""}).body["twoFactorAuthenticationKey"];

@@ -4,9 +4,9 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
-#include <climits>
-#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace tamiro::platform {
 namespace {
@@ -60,8 +60,9 @@ std::string escapeEntryValue(const std::string& value) {
 constexpr char kPerUserMarker[] = "X-Tamiro-Per-User";
 
 std::string realPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+  std::error_code error;
+  auto resolved = std::filesystem::canonical(path, error);
+  return error ? path : resolved.string();
 }
 
 bool listContains(const char* list, const std::string& wanted) {

@@ -7,6 +7,10 @@
 #include <csignal>
 #include <filesystem>
 
+#include "crypto.h"
+#include "http_support.h"
+#include "totp.h"
+
 namespace tamiro::testing {
 
 Options TestService::defaultOptions() {
@@ -155,6 +159,10 @@ void TestService::setRole(const Headers& admin, const std::string& email, const 
 std::string uniqueEmail(const std::string& stem) {
   static std::atomic<int> counter{0};
   return stem + std::to_string(++counter) + "@example.com";
+}
+
+std::string codeFor(const std::string& base32Key, int64_t offsetSeconds) {
+  return totp::codeAt(*crypto::base32Decode(base32Key), nowUnix() + offsetSeconds);
 }
 
 }  // namespace tamiro::testing

@@ -79,4 +79,7 @@ class TestService {
 
 std::string uniqueEmail(const std::string& stem);
 
+// The one-time code of a two-factor key (base32) at now + offsetSeconds.
+std::string codeFor(const std::string& base32Key, int64_t offsetSeconds = 0);
+
 }  // namespace tamiro::testing
