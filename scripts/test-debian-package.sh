@@ -32,16 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-passes=0
-check() { # description, then a command that must succeed
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-    passes=$((passes + 1))
-  else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
+source scripts/lib/checks.sh
 
 echo "== The package's files"
 lintian_out=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) && lintian_ok=true || lintian_ok=false
@@ -119,7 +110,7 @@ wait "$host_pid" 2>/dev/null || true
 host_pid=""
 
 echo "== Removed"
-as_root dpkg --purge tamiro >/dev/null
+as_root dpkg -r tamiro >/dev/null
 we_installed=false
 check "dpkg removed it" test -z "$(dpkg-query -W -f='${Status}' tamiro 2>/dev/null || true)"
 left=()
@@ -130,5 +121,4 @@ check "the desktop's handler cache is as before" test "$(cat "$mime_cache" 2>/de
 check "no handler of tamiro:// is left" \
   test -z "$("${user_env[@]}" xdg-mime query default x-scheme-handler/tamiro 2>/dev/null || true)"
 
-echo "Debian package: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+checks_passed "Debian package"

@@ -48,16 +48,7 @@ cleanup() {
 }
 trap cleanup EXIT
 limit() { timeout --kill-after=10 120 "$@"; }
-failures=0
-passes=0
-check() { # description, then a command that must succeed
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-    passes=$((passes + 1))
-  else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
+source scripts/lib/checks.sh
 started_run=$(date +%s)
 
 echo "== The installer ($(stat -c %s "$setup") bytes)"
@@ -241,5 +232,4 @@ check "the folder keeps only the user's file" test "$(files_in "$install_dir")" 
 check "the shortcut is gone" test ! -e "$shortcut"
 check "the uninstall entry is gone" key_missing "$uninstall_key"
 
-echo "Installer under Wine: $passes passed, $failures failed in $(($(date +%s) - started_run)) s"
-[ "$failures" -eq 0 ]
+checks_passed "Installer under Wine, in $(($(date +%s) - started_run)) s"

@@ -21,16 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 limit() { timeout --kill-after=10 120 "$@"; }
-failures=0
-passes=0
-check() { # description, then a command that must succeed
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-    passes=$((passes + 1))
-  else echo "FAILED: $what" >&2; failures=$((failures + 1)); fi
-}
+source scripts/lib/checks.sh
 
 echo "== Resources of tamiro.exe"
 exe=$bin/tamiro.exe
@@ -103,5 +94,4 @@ check "the protocol key names the program" grep -q 'URL:app.tamiro.io protocol' 
 check "the key is a URL protocol" grep -q 'URL Protocol' \
   <<<"$(limit wine reg query 'HKCU\Software\Classes\tamiro' /v 'URL Protocol' 2>/dev/null | tr -d '\r')"
 
-echo "Wine: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+checks_passed "Wine"

@@ -19,6 +19,8 @@ close_step() {
   step_name=""
 }
 list_timings() {
+  # What still runs in the background ends with the run.
+  kill $(jobs -p) 2>/dev/null || true
   close_step
   printf '\n'
   printf '%s\n' "${timings[@]}"
@@ -63,6 +65,17 @@ ctest --test-dir build/cmake --output-on-failure -j 2
 
 version=$(sed -n 's/^project(tamiro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
+# The fuzzers build (clang with sanitizers) while the package tests below
+# mostly wait on Xvfb and Wine; the fuzzing step at the end runs them.
+fuzz_log=build/logs/fuzz-build.log
+(
+  set -e
+  source host/fuzz/build.sh
+  build_host_fuzz_targets
+  bash service/fuzz/build.sh
+) >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+
 step "Debian package: checks, install, start, link, removal (Xvfb)"
 xvfb-run -a bash scripts/test-debian-package.sh "build/packages/tamiro_${version}_amd64.deb"
 
@@ -70,8 +83,12 @@ step "Windows tests and the installer (Wine, under Xvfb)"
 xvfb-run -a bash scripts/test-windows.sh
 xvfb-run -a bash scripts/test-windows-installer.sh "build/packages/tamiro-${version}-setup-x64.exe"
 
+step "Fuzzers' build (begun beside the package tests)"
+wait "$fuzz_pid" || { cat "$fuzz_log"; exit 1; }
+
+# Vitest takes one worker less than the cores by default: one on two cores.
 step "Client unit tests"
-npx vitest run
+npx vitest run --maxWorkers="$(nproc)"
 
 step "End-to-end tests (Chromium, reference service)"
 npm run --silent build:e2e -- --logLevel warn
