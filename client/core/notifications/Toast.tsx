@@ -2,6 +2,7 @@ import type { ComponentProps } from "react";
 import { Toast as ToastPrimitive } from "radix-ui";
 import { X } from "lucide-react";
 import type { ToastVariant } from "./toast-store";
+import { TOAST_HOTKEY, TOAST_REGION_LABEL, TOAST_VIEWPORT_CLASS } from "./toast-region";
 import "./toast-motion.css";
 
 import { cn } from "@/ui/cn";
@@ -18,17 +19,12 @@ export function ToastProvider(props: ComponentProps<typeof ToastPrimitive.Provid
   );
 }
 
-/** Spans the top of narrow windows; from 640px on it sits in the bottom right corner. */
 export function ToastViewport({ className, ...props }: ComponentProps<typeof ToastPrimitive.Viewport>) {
   return (
     <ToastPrimitive.Viewport
-      hotkey={["F8"]}
-      label="Notifications ({hotkey})"
-      className={cn(
-        "fixed top-0 z-[100] flex max-h-screen w-full flex-col-reverse p-4 outline-none",
-        "sm:top-auto sm:right-0 sm:bottom-0 sm:flex-col md:max-w-[420px]",
-        className,
-      )}
+      hotkey={TOAST_HOTKEY}
+      label={TOAST_REGION_LABEL}
+      className={cn(TOAST_VIEWPORT_CLASS, className)}
       {...props}
     />
   );

@@ -1,8 +1,12 @@
 import { useToast } from "./use-toast";
 import { Toast, ToastClose, ToastDescription, ToastProvider, ToastTitle, ToastViewport } from "./Toast";
 
-/** Shows the toasts of the store; mounted once, next to the pages. */
-export function Toaster() {
+/**
+ * Shows the toasts of the store; mounted once, next to the pages. `focusRegion`
+ * moves the focus into the region as it mounts, for a keyboard user who had
+ * reached the region before this replaced its stand-in.
+ */
+export function Toaster({ focusRegion = false }: { focusRegion?: boolean }) {
   const { toasts } = useToast();
   return (
     <ToastProvider>
@@ -17,7 +21,7 @@ export function Toaster() {
           <ToastClose />
         </Toast>
       ))}
-      <ToastViewport />
+      <ToastViewport ref={focusRegion ? (viewport) => viewport?.focus() : undefined} />
     </ToastProvider>
   );
 }
