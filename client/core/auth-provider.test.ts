@@ -224,8 +224,14 @@ describe("check, identity and onError", () => {
     expect(withoutToken.sent).toEqual([]);
   });
 
-  it("yields the identity, or null after logging the failure", async () => {
+  it("yields the identity, or null after logging the failure, and asks nothing signed out", async () => {
     const identity = { firstName: "Ada", lastName: "L", email: "a@b.c", twoFactorEnabled: false };
+    localStorage.removeItem("token");
+    const withoutToken = fakeFetch({ status: 200, body: identity });
+    expect(await AuthProvider.getIdentity()).toBeNull();
+    expect(withoutToken.sent).toEqual([]);
+
+    localStorage.setItem("token", "t");
     fakeFetch({ status: 200, body: identity });
     expect(await AuthProvider.getIdentity()).toEqual(identity);
     fakeFetch("no answer");

@@ -149,6 +149,8 @@ export const AuthProvider: AuthProviderShape = {
   },
 
   async getIdentity() {
+    // Signed out, there is nobody to ask about (a menu may still be closing).
+    if (SignInStore.getToken() === null) return null;
     try {
       const { data } = await ApiClient.get<Identity>(`${ServiceBaseUrl}/account/info`, {
         headers: { Authorization: bearerToken() },

@@ -108,7 +108,8 @@ describe("sign-in answers", () => {
   it.each([
     ["sign in", useLogin, true],
     ["register", useRegister, true],
-    ["sign out", useLogout, true],
+    // Signing out leaves the answers to the page it goes to (see the sign-out routes).
+    ["sign out", useLogout, false],
     ["forgot password", useForgotPassword, false],
   ] as const)("are asked again after %s: %s", async (_, useAction, asksAgain) => {
     const { check, wrapper } = setup("/start", {

@@ -41,7 +41,11 @@ function forgetPreviousUser(client: QueryClient) {
   client.removeQueries({ queryKey: authKeys.identity });
   client.removeQueries({ queryKey: ["data"] });
   client.removeQueries({ queryKey: ["access"] });
-  void client.invalidateQueries({ queryKey: authKeys.check });
+  // After a sign-out the pages still shown are not asked again: their guard would
+  // send the user to "/login" with a way back before the sign-out's own
+  // navigation. The guard of the page it goes to asks afresh.
+  const signedOut = SignInStore.getToken() === null;
+  void client.invalidateQueries({ queryKey: authKeys.check, refetchType: signedOut ? "none" : "active" });
 }
 
 export function useFrame(): FrameProviders {
