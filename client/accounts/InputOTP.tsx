@@ -16,6 +16,8 @@ export interface InputOTPProps {
   ref?: Ref<HTMLInputElement>;
   "aria-invalid"?: boolean;
   "aria-describedby"?: string;
+  /** The name when no label element points at the input. */
+  "aria-label"?: string;
 }
 
 /** Keeps the digits of what was typed or pasted, at most six of them. */

@@ -19,6 +19,8 @@ export type RichTextEditorProps = OutputProps & {
   onBlur?: () => void;
   editable?: boolean;
   placeholder?: string;
+  /** the editing area's accessible name (a screen reader announces it on entering the text) */
+  label?: string;
   autofocus?: boolean;
   /** where the editor's notifications (image intake and actions) go */
   onNotify?: EditorNotify;
@@ -28,8 +30,12 @@ export type RichTextEditorProps = OutputProps & {
 };
 
 // The platform's completion, correction and capitalisation stay off while typing.
-const EDITOR_PROPS = {
-  attributes: { class: "rich-text-content", autocomplete: "off", autocorrect: "off", autocapitalize: "off" },
+const EDITOR_ATTRIBUTES = {
+  class: "rich-text-content",
+  autocomplete: "off",
+  autocorrect: "off",
+  autocapitalize: "off",
+  "aria-multiline": "true",
 };
 
 /**
@@ -56,6 +62,18 @@ export function RichTextEditor(props: RichTextEditorProps) {
   // Created once: a new list on every render would make the editor reconfigure itself.
   const [extensions] = useState(() => editorExtensions({ placeholder, notify }));
   const [initialContent] = useState(() => value || "");
+  // Read again on every update, so a change of `editable` also changes "aria-readonly".
+  const [editorProps] = useState(() => ({
+    attributes: (): Record<string, string> => {
+      const { label, editable: isEditable = true } = latest.current;
+      return {
+        ...EDITOR_ATTRIBUTES,
+        ...(label ? { "aria-label": label } : {}),
+        // Read-only, it still takes the focus, so the keyboard can scroll a long description.
+        ...(isEditable ? {} : { "aria-readonly": "true", tabindex: "0" }),
+      };
+    },
+  }));
 
   const editor = useEditor({
     extensions,
@@ -64,7 +82,7 @@ export function RichTextEditor(props: RichTextEditorProps) {
     autofocus: false,
     immediatelyRender: true,
     shouldRerenderOnTransaction: false,
-    editorProps: EDITOR_PROPS,
+    editorProps,
     onUpdate: ({ editor: current }) => {
       const { output = "html", onChange } = latest.current;
       if (!onChange) return;

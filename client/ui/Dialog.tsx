@@ -15,16 +15,44 @@ export const dialogPanelClasses =
   "fixed top-1/2 left-1/2 z-50 grid max-h-[calc(100vh-2rem)] w-[calc(100vw-2rem)] max-w-lg -translate-x-1/2 " +
   "-translate-y-1/2 gap-4 overflow-y-auto rounded-lg border bg-background p-6 shadow-lg outline-none";
 
+const FIELD =
+  'input:not([type="hidden"]):not(:disabled), textarea:not(:disabled), select:not(:disabled), [contenteditable="true"]';
+
+/**
+ * Focuses the first field inside `container`, or, when it has none, the control
+ * marked with `data-autofocus` (a dialog's primary button). False when neither is there.
+ */
+export function focusFirstField(container: HTMLElement | null): boolean {
+  const target =
+    container?.querySelector<HTMLElement>(FIELD) ?? container?.querySelector<HTMLElement>("[data-autofocus]");
+  if (!target) return false;
+  target.focus();
+  return true;
+}
+
 export function DialogOverlay({ className, ...props }: ComponentProps<typeof DialogPrimitive.Overlay>) {
   return <DialogPrimitive.Overlay className={cn(dialogOverlayClasses, className)} {...props} />;
 }
 
 /** A centred panel over a dimmed page, with a close button in its corner. */
-export function DialogContent({ className, children, ...props }: ComponentProps<typeof DialogPrimitive.Content>) {
+export function DialogContent({
+  className,
+  children,
+  onOpenAutoFocus,
+  ...props
+}: ComponentProps<typeof DialogPrimitive.Content>) {
   return (
     <DialogPortal>
       <DialogOverlay />
-      <DialogPrimitive.Content className={cn(dialogPanelClasses, className)} {...props}>
+      <DialogPrimitive.Content
+        className={cn(dialogPanelClasses, className)}
+        onOpenAutoFocus={(event) => {
+          onOpenAutoFocus?.(event);
+          // The first field rather than the first button: a form's first tab stop is often a helper button.
+          if (!event.defaultPrevented && focusFirstField(event.currentTarget as HTMLElement)) event.preventDefault();
+        }}
+        {...props}
+      >
         {children}
         <DialogPrimitive.Close
           aria-label="Close"

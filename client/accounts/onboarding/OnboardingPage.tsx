@@ -34,7 +34,7 @@ export function OnboardingPage() {
       description="Please complete the below onboarding."
       fitContent
       below={
-        <Button variant="ghost" className="text-destructive/80 hover:text-destructive" onClick={() => logout.mutate()}>
+        <Button variant="ghost" className="text-destructive" onClick={() => logout.mutate()}>
           <LogOut className="size-4" aria-hidden="true" />
           Logout
         </Button>

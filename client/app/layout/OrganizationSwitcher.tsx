@@ -54,7 +54,8 @@ export function OrganizationSwitcher() {
           <MenuTrigger asChild>
             <SidebarMenuButton
               tooltip={current.name}
-              aria-label="Switch organization"
+              // Begins with the name it shows, so a spoken "click <name>" finds it too.
+              aria-label={`${current.name}, switch organization`}
               className="data-[state=open]:bg-sidebar-accent"
             >
               {label}

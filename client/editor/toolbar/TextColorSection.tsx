@@ -26,6 +26,7 @@ export function TextColorSection({ editor, state }: { editor: Editor; state: Too
         </PopoverTrigger>
       </Tooltip>
       <PopoverContent
+        aria-label="Text color"
         align="start"
         onOpenAutoFocus={(event) => event.preventDefault()}
         className="flex flex-col gap-2 p-3"

@@ -17,7 +17,14 @@ export function DescriptionCard({ request, className }: { request: BudgetRequest
       <CardContent>
         {description ? (
           // The editor reads its value once; a changed description needs a new one.
-          <LazyRichTextEditor key={description} value={description} editable={false} autofocus onNotify={notify} />
+          <LazyRichTextEditor
+            key={description}
+            value={description}
+            editable={false}
+            label="Description"
+            autofocus
+            onNotify={notify}
+          />
         ) : null}
       </CardContent>
     </Card>

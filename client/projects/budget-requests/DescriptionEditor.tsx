@@ -26,6 +26,7 @@ export function DescriptionEditor({ control, invalid }: { control: Control<Budge
             onChange={field.onChange}
             onBlur={field.onBlur}
             placeholder="Type your description here..."
+            label="Description"
             autofocus
             onNotify={notify}
           />

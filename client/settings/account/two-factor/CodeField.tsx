@@ -13,6 +13,7 @@ export function CodeField({ form, id }: { form: UseFormReturn<CodeValues>; id: s
         <div className="grid justify-items-center gap-2">
           <InputOTP
             {...fieldInputProps(id, fieldState.error?.message)}
+            aria-label="One-time password"
             name={field.name}
             ref={field.ref}
             value={field.value}

@@ -1,7 +1,16 @@
+import { useEffect, useRef } from "react";
 import type { UseFormReturn } from "react-hook-form";
 import { Copy } from "lucide-react";
 import { Button } from "@/ui/Button";
-import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/ui/Dialog";
+import {
+  Dialog,
+  DialogContent,
+  DialogDescription,
+  DialogFooter,
+  DialogHeader,
+  DialogTitle,
+  focusFirstField,
+} from "@/ui/Dialog";
 import { Input } from "@/ui/Input";
 import type { CodeValues } from "./code-form";
 import { CodeField, CodeRefusedAlert } from "./CodeField";
@@ -40,6 +49,14 @@ function RecoverySentence({ sentence }: { sentence: string }) {
 export function EnableWizard({ state, dispatch, form, onVerify, onFinish }: EnableWizardProps) {
   const { step, setup } = state;
   const verify = form.handleSubmit(onVerify);
+  const content = useRef<HTMLDivElement>(null);
+  const shownStep = useRef(step);
+  // The button that moved on is gone with its step: the next step's field takes the focus.
+  useEffect(() => {
+    if (shownStep.current === step) return;
+    shownStep.current = step;
+    focusFirstField(content.current);
+  }, [step]);
 
   return (
     <Dialog
@@ -50,7 +67,7 @@ export function EnableWizard({ state, dispatch, form, onVerify, onFinish }: Enab
         else dispatch({ type: "dismiss" });
       }}
     >
-      <DialogContent onInteractOutside={(event) => event.preventDefault()}>
+      <DialogContent ref={content} onInteractOutside={(event) => event.preventDefault()}>
         <DialogHeader>
           <DialogTitle>Enable two-factor authentication</DialogTitle>
           <DialogDescription>{STEP_TEXT[step]}</DialogDescription>
@@ -73,7 +90,7 @@ export function EnableWizard({ state, dispatch, form, onVerify, onFinish }: Enab
               <Button variant="outline" onClick={() => dispatch({ type: "cancel" })}>
                 Cancel
               </Button>
-              <Button className="sm:flex-1" onClick={() => dispatch({ type: "continue" })}>
+              <Button className="sm:flex-1" data-autofocus onClick={() => dispatch({ type: "continue" })}>
                 Continue
               </Button>
             </DialogFooter>

@@ -37,7 +37,7 @@ export function RolePicker({
           <ChevronsUpDown className="opacity-50" />
         </Button>
       </PopoverTrigger>
-      <PopoverContent align="end" className="w-[250px] p-0">
+      <PopoverContent aria-label={`Role of ${memberName}`} align="end" className="w-[250px] p-0">
         <Command label="Roles" shouldFilter={false} className="flex flex-col">
           <Command.Input
             value={search}
