@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { AlertDialog } from "radix-ui";
 import { buttonClasses } from "./Button";
+import { useFocusReturn } from "./focus-return";
 import { DialogFooter, DialogHeader, dialogOverlayClasses, dialogPanelClasses } from "./Dialog";
 
 export interface ConfirmDialogProps {
@@ -23,11 +24,12 @@ export function ConfirmDialog({
   confirmLabel = "Confirm",
   cancelLabel = "Cancel",
 }: ConfirmDialogProps) {
+  const { noteOpener, returnFocus } = useFocusReturn();
   return (
     <AlertDialog.Root open={open} onOpenChange={onOpenChange}>
       <AlertDialog.Portal>
         <AlertDialog.Overlay className={dialogOverlayClasses} />
-        <AlertDialog.Content className={dialogPanelClasses}>
+        <AlertDialog.Content className={dialogPanelClasses} onOpenAutoFocus={noteOpener} onCloseAutoFocus={returnFocus}>
           <DialogHeader>
             <AlertDialog.Title className="text-lg leading-none font-semibold">{title}</AlertDialog.Title>
             <AlertDialog.Description className="text-sm text-muted-foreground">{description}</AlertDialog.Description>

@@ -2,6 +2,7 @@ import type { ComponentProps, HTMLAttributes } from "react";
 import { Dialog as DialogPrimitive } from "radix-ui";
 import { X } from "lucide-react";
 import { cn } from "./cn";
+import { useFocusReturn } from "./focus-return";
 
 export const Dialog = DialogPrimitive.Root;
 export const DialogTrigger = DialogPrimitive.Trigger;
@@ -39,17 +40,24 @@ export function DialogContent({
   className,
   children,
   onOpenAutoFocus,
+  onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content>) {
+  const { noteOpener, returnFocus } = useFocusReturn();
   return (
     <DialogPortal>
       <DialogOverlay />
       <DialogPrimitive.Content
         className={cn(dialogPanelClasses, className)}
         onOpenAutoFocus={(event) => {
+          noteOpener();
           onOpenAutoFocus?.(event);
           // The first field rather than the first button: a form's first tab stop is often a helper button.
           if (!event.defaultPrevented && focusFirstField(event.currentTarget as HTMLElement)) event.preventDefault();
+        }}
+        onCloseAutoFocus={(event) => {
+          onCloseAutoFocus?.(event);
+          if (!event.defaultPrevented) returnFocus(event);
         }}
         {...props}
       >

@@ -263,6 +263,30 @@ describe("projects in Chromium", () => {
     expect(await cardTitles(page)).not.toContain("Doomed");
   });
 
+  it("hands the focus back to the project menu's button when a dialog its items opened closes with Escape", async () => {
+    const project = await createProject(owner.token, owner.tenantId, { title: "Kept" });
+    const { page } = await open(`/projects/${project.id}`, owner);
+    await page.getByRole("heading", { level: 1, name: "Kept" }).waitFor();
+    const menuButton = page.getByRole("button", { name: "Project actions" });
+    const focusedName = () => page.evaluate(() => document.activeElement?.getAttribute("aria-label") ?? "");
+    for (const [item, dialog] of [
+      ["Edit", "dialog"],
+      ["Delete", "alertdialog"],
+    ] as const) {
+      await menuButton.focus();
+      await page.keyboard.press("Enter");
+      await page.getByRole("menuitem", { name: item }).waitFor();
+      while ((await page.evaluate(() => document.activeElement?.textContent)) !== item) {
+        await page.keyboard.press("ArrowDown");
+      }
+      await page.keyboard.press("Enter");
+      await page.getByRole(dialog).waitFor();
+      await page.keyboard.press("Escape");
+      await page.getByRole(dialog).waitFor({ state: "detached" });
+      await expect.poll(focusedName).toBe("Project actions");
+    }
+  });
+
   it("reaches all eight projects of an organization, five a page, and searches them", async () => {
     const token = await registerAndSignIn(newAccount("Pia", "Pager"));
     const tenantId = await createOrganization(token, "Eight Org");

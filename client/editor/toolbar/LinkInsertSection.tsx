@@ -3,6 +3,7 @@ import { Link2, Plus } from "lucide-react";
 import { useState } from "react";
 import { LinkEditBlock } from "@/editor/link/LinkEditBlock";
 import { saveLink } from "@/editor/link/save-link";
+import { returnFocusUnlessTaken } from "@/ui/focus-return";
 import { Popover, PopoverContent, PopoverTrigger } from "@/ui/Popover";
 import { Tooltip } from "@/ui/Tooltip";
 import { toolbarButtonClass } from "./ToolbarButton";
@@ -31,7 +32,12 @@ export function LinkInsertSection({ editor, state }: { editor: Editor; state: To
             <Link2 className="size-4" />
           </PopoverTrigger>
         </Tooltip>
-        <PopoverContent align="end" onCloseAutoFocus={(event) => event.preventDefault()} className="min-w-80">
+        <PopoverContent
+          aria-label="Insert link"
+          align="end"
+          onCloseAutoFocus={returnFocusUnlessTaken}
+          className="min-w-80"
+        >
           <LinkEditBlock
             defaults={{ url: "", text: selectedText(editor), openInNewTab: false }}
             onSave={(values) => {

@@ -1,5 +1,6 @@
 import { ChevronDown } from "lucide-react";
 import type { ReactNode } from "react";
+import { returnFocusUnlessTaken } from "@/ui/focus-return";
 import { Menu, MenuContent, MenuItem, MenuTrigger } from "@/ui/Menu";
 import { Tooltip } from "@/ui/Tooltip";
 import { spokenKeys, keySymbols, type ShortcutKey } from "../shortcut-keys";
@@ -43,7 +44,7 @@ export function ToolbarMenu({
           <ChevronDown className="size-3" />
         </MenuTrigger>
       </Tooltip>
-      <MenuContent align="start" onCloseAutoFocus={(event) => event.preventDefault()}>
+      <MenuContent align="start" onCloseAutoFocus={returnFocusUnlessTaken}>
         {entries.map((entry) => (
           <MenuItem
             key={entry.label}

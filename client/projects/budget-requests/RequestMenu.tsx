@@ -2,6 +2,7 @@ import { useState } from "react";
 import { EllipsisVertical, SquarePen, Trash2 } from "lucide-react";
 import { Button } from "@/ui/Button";
 import { ConfirmDialog } from "@/ui/ConfirmDialog";
+import { returnFocusUnlessTaken } from "@/ui/focus-return";
 import { Menu, MenuContent, MenuItem, MenuTrigger } from "@/ui/Menu";
 
 /** The header's "Edit" and "Delete" of a pending request; delete asks first. */
@@ -16,7 +17,7 @@ export function RequestMenu({ onEdit, onDelete }: { onEdit: () => void; onDelete
           </Button>
         </MenuTrigger>
         {/* The dialog an item opens takes the focus; the menu must not pull it back to its button. */}
-        <MenuContent align="end" className="min-w-40" onCloseAutoFocus={(event) => event.preventDefault()}>
+        <MenuContent align="end" className="min-w-40" onCloseAutoFocus={returnFocusUnlessTaken}>
           <MenuItem onSelect={onEdit}>
             <SquarePen aria-hidden="true" />
             Edit

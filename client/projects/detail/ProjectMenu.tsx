@@ -2,6 +2,7 @@ import { useState } from "react";
 import { EllipsisVertical, Pen, Trash2 } from "lucide-react";
 import { Button } from "@/ui/Button";
 import { ConfirmDialog } from "@/ui/ConfirmDialog";
+import { returnFocusUnlessTaken } from "@/ui/focus-return";
 import { Menu, MenuContent, MenuItem, MenuTrigger } from "@/ui/Menu";
 import { DeferredProjectDialog } from "../dialog/DeferredProjectDialog";
 import type { Project, ProjectValues } from "../project";
@@ -27,7 +28,7 @@ export function ProjectMenu({ project, canUpdate, canDelete, onUpdate, onDelete 
           </Button>
         </MenuTrigger>
         {/* The dialog an item opens takes the focus; the menu must not pull it back to its button. */}
-        <MenuContent align="end" className="min-w-40" onCloseAutoFocus={(event) => event.preventDefault()}>
+        <MenuContent align="end" className="min-w-40" onCloseAutoFocus={returnFocusUnlessTaken}>
           {canUpdate ? (
             <MenuItem onSelect={() => setEditing(true)}>
               <Pen aria-hidden="true" />
