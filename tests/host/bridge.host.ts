@@ -127,7 +127,7 @@ describe("deep links and one instance per user", () => {
       const historyLength = () => session.execute<number>("return history.length");
       const before = await historyLength();
 
-      const second = launchAgain(env, ["tamiro://projects/7"]);
+      const second = await launchAgain(env, ["tamiro://projects/7"]);
       expect(second.status).toBe(0);
       // Signed out, the sign-in guard takes over on the way.
       const signInFirst = "tamiro-app://localhost/login?to=%2Fprojects%2F7";
@@ -137,14 +137,14 @@ describe("deep links and one instance per user", () => {
       expect(afterFirst).toBeGreaterThan(before);
 
       // The same link again navigates again: as many new entries as the first time.
-      expect(launchAgain(env, ["tamiro://projects/7"]).status).toBe(0);
+      expect((await launchAgain(env, ["tamiro://projects/7"])).status).toBe(0);
       await waitFor("the second navigation", async () =>
         (await historyLength()) === afterFirst + (afterFirst - before) ? true : undefined,
       );
 
       // Not a deep link: recorded nowhere, the page stays.
-      expect(launchAgain(env, ["tamiro://projects/9", "--extra"]).status).toBe(0);
-      expect(launchAgain(env, []).status).toBe(0);
+      expect((await launchAgain(env, ["tamiro://projects/9", "--extra"])).status).toBe(0);
+      expect((await launchAgain(env, [])).status).toBe(0);
       await waitFor("the diagnostic lines", async () =>
         session.output().split("a new app instance was opened with").length - 1 >= 4 ? true : undefined,
       );
@@ -226,7 +226,7 @@ describe("deep links and one instance per user", () => {
         const linksBefore = await invoke(session, "plugin:deep-link|get_current");
         const ignoredBefore = await session.execute<number>("return window.__ignoredLinks");
         const handedBefore = handOvers();
-        expect(launchAgain(env, [link]).status).toBe(0);
+        expect((await launchAgain(env, [link])).status).toBe(0);
         await waitFor("the hand-over", async () => (handOvers() > handedBefore ? true : undefined));
         const linksAfter = await invoke(session, "plugin:deep-link|get_current");
         const taken = JSON.stringify(linksAfter) === JSON.stringify({ ok: [link] });
@@ -260,7 +260,7 @@ describe("deep links and one instance per user", () => {
       expect(refused.stderr.length).toBeLessThan(1000);
 
       // The running window took nothing and still takes the next launch.
-      expect(launchAgain(env, ["tamiro://projects/8"]).status).toBe(0);
+      expect((await launchAgain(env, ["tamiro://projects/8"])).status).toBe(0);
       await waitFor("the next link", async () =>
         (await session.url()) === "tamiro-app://localhost/login?to=%2Fprojects%2F8" ? true : undefined,
       );

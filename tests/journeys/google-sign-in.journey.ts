@@ -34,7 +34,7 @@ describe("Google sign-in the desktop way", () => {
 
       const callback = await signInOnGooglePage(opened, "hedy@google-sign-in.example");
       expect(callback).toMatch(/^tamiro:\/\/login-callback\?token=/);
-      const handedOver = launchAgain(user, [callback]);
+      const handedOver = await launchAgain(user, [callback]);
       expect(handedOver.status).toBe(0);
 
       // A new account has no organization yet: the window asks for one.

@@ -1,8 +1,9 @@
-import { spawn, type ChildProcess } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, openSync, rmSync } from "node:fs";
+import type { ChildProcess } from "node:child_process";
+import { closeSync, existsSync, mkdirSync, mkdtempSync, openSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import type { Server } from "node:http";
+import { startProcess, stopProcess } from "../../host/support/processes";
 import { startStaticServer } from "./static-server";
 import { E2E_SERVICE_PORT, E2E_SERVICE_URL, E2E_WEB_PORT, E2E_WEB_URL } from "./ports";
 
@@ -39,7 +40,8 @@ export default async function setup(): Promise<() => Promise<void>> {
   const dataDir = mkdtempSync(join(tmpdir(), "tamiro-e2e-"));
   mkdirSync(join(projectRoot, "build/logs"), { recursive: true });
   const log = openSync(serviceLog, "w");
-  const service: ChildProcess = spawn(
+  // Also ended when this process ends without reaching the teardown below.
+  const service: ChildProcess = startProcess(
     serviceBinary,
     [
       "--port",
@@ -55,11 +57,21 @@ export default async function setup(): Promise<() => Promise<void>> {
     ],
     { stdio: ["ignore", log, log] },
   );
-  await waitForService(Date.now() + 15_000);
+  closeSync(log);
 
-  return async () => {
-    service.kill("SIGTERM");
-    await new Promise<void>((r) => web.close(() => r()));
-    rmSync(dataDir, { recursive: true, force: true });
+  const teardown = async () => {
+    try {
+      await stopProcess(service);
+    } finally {
+      // A browser still holding a connection open would keep the server from closing.
+      web.closeAllConnections();
+      await new Promise<void>((r) => web.close(() => r()));
+      rmSync(dataDir, { recursive: true, force: true });
+    }
   };
+  await waitForService(Date.now() + 15_000).catch(async (error: unknown) => {
+    await teardown();
+    throw error;
+  });
+  return teardown;
 }

@@ -1,6 +1,7 @@
 import { mkdirSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { removeWhenRunEnds } from "./processes";
 
 export const projectRoot = resolve(import.meta.dirname, "../../..");
 export const hostBuildDir = resolve(projectRoot, process.env.TAMIRO_HOST_BUILD_DIR ?? "build/cmake");
@@ -10,6 +11,8 @@ export const automationHostBinary = join(hostBuildDir, "host/tamiro-automation")
 /** A fresh home for one test's user: its own data, cache and runtime folders. */
 export function freshUserEnvironment(display: string): NodeJS.ProcessEnv {
   const home = mkdtempSync(join(tmpdir(), "tamiro-host-"));
+  // A test may start the program again in the same home: it goes when the run ends.
+  removeWhenRunEnds(home);
   const runtime = join(home, "runtime");
   mkdirSync(runtime, { mode: 0o700 });
   return {

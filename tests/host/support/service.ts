@@ -1,9 +1,9 @@
-import { spawn, type ChildProcess } from "node:child_process";
+import type { ChildProcess } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { hostBuildDir } from "./paths";
-import { collectOutput, stopProcess, waitFor } from "./processes";
+import { collectOutput, startProcess, stopProcess, waitFor } from "./processes";
 import { serviceClient, type ServiceClient } from "../../support/service-client";
 
 /** The service address the host build was made with (its ServiceBaseUrl). */
@@ -29,26 +29,28 @@ export async function startReferenceService(extraArguments: string[]): Promise<R
   const address = new URL(url);
   if (address.hostname !== "127.0.0.1") throw new Error(`the host build calls ${url}, not a loopback service`);
   const data = mkdtempSync(join(tmpdir(), "tamiro-host-service-"));
-  const child: ChildProcess = spawn(
-    join(hostBuildDir, "service/tamiro-service"),
-    ["--port", address.port || "80", "--data", data, "--password-cost", "min", "--google-standin", ...extraArguments],
-    { stdio: ["ignore", "pipe", "pipe"] },
-  );
+  const child: ChildProcess = startProcess(join(hostBuildDir, "service/tamiro-service"), [
+    "--port",
+    address.port || "80",
+    "--data",
+    data,
+    "--password-cost",
+    "min",
+    "--google-standin",
+    ...extraArguments,
+  ]);
   const output = collectOutput(child);
+  const stop = async () => {
+    await stopProcess(child);
+    rmSync(data, { recursive: true, force: true });
+  };
   await waitFor(`the reference service on ${url}`, async () => {
     if (child.exitCode !== null) throw new Error(`the service ended: ${output.text()}`);
     return (await fetch(`${url}/health`)).ok ? true : undefined;
-  }).catch((error: Error) => {
+  }).catch(async (error: Error) => {
+    await stop();
     throw new Error(`${error.message}\n${output.text()}`);
   });
 
-  return {
-    url,
-    output: () => output.text(),
-    call: serviceClient(url).call,
-    stop: async () => {
-      await stopProcess(child);
-      rmSync(data, { recursive: true, force: true });
-    },
-  };
+  return { url, output: () => output.text(), call: serviceClient(url).call, stop };
 }

@@ -1,6 +1,6 @@
-import { execFile, spawn, type ChildProcess } from "node:child_process";
+import { execFile, type ChildProcess } from "node:child_process";
 import { promisify } from "node:util";
-import { stopProcess } from "./processes";
+import { startProcess, stopProcess } from "./processes";
 
 const run = promisify(execFile);
 
@@ -11,9 +11,11 @@ export interface VirtualDisplay {
 
 /** Starts Xvfb on a display number it picks itself (it writes it to fd 3). */
 export async function startXvfb(): Promise<VirtualDisplay> {
-  const child: ChildProcess = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "ignore", "pipe"],
-  });
+  const child: ChildProcess = startProcess(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
+  );
   const number = await new Promise<string>((resolve, reject) => {
     let text = "";
     child.stdio[3]?.on("data", (chunk: Buffer) => {
@@ -21,6 +23,10 @@ export async function startXvfb(): Promise<VirtualDisplay> {
       if (text.includes("\n")) resolve(text.trim());
     });
     child.once("exit", (code) => reject(new Error(`Xvfb ended early (${code})`)));
+    setTimeout(() => reject(new Error("Xvfb named no display within 15 seconds")), 15_000).unref();
+  }).catch(async (error: unknown) => {
+    await stopProcess(child);
+    throw error;
   });
   return { display: `:${number}`, stop: () => stopProcess(child) };
 }

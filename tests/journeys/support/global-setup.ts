@@ -23,10 +23,13 @@ export default async function setup(project: TestProject): Promise<() => Promise
   project.provide("display", screen.display);
   project.provide("serviceUrl", service.url);
   return async () => {
-    const logs = join(projectRoot, "build/logs");
-    mkdirSync(logs, { recursive: true });
-    writeFileSync(join(logs, "journeys-service.log"), service.output());
-    await service.stop();
-    await screen.stop();
+    try {
+      const logs = join(projectRoot, "build/logs");
+      mkdirSync(logs, { recursive: true });
+      writeFileSync(join(logs, "journeys-service.log"), service.output());
+    } finally {
+      await service.stop();
+      await screen.stop();
+    }
   };
 }
