@@ -26,13 +26,26 @@ done
 # is stripped anyway.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_STRIP=-g DEB_CXXFLAGS_MAINT_STRIP=-g \
   dpkg-buildflags --get "$1" 2>/dev/null; }
-cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DTAMIRO_BUILD_SERVICE=OFF -DTAMIRO_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
-  -DTAMIRO_WEB_DIR="$PWD/$release/web" \
-  -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
-  -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
-  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
-  "${settings[@]}" "$@" >/dev/null
+configure() {
+  cmake -S . -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DTAMIRO_BUILD_SERVICE=OFF -DTAMIRO_BUILD_TESTS=OFF -DCMAKE_INSTALL_PREFIX=/usr \
+    -DCMAKE_C_FLAGS="$(flags CPPFLAGS) $(flags CFLAGS)" -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+    -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+    -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+    "${settings[@]}" "$@" >/dev/null
+}
+configure -DTAMIRO_BUILD_WEB=ON -DTAMIRO_WEB_DIR="$PWD/$release/web" "$@"
+
+# The web client does not depend on the compiler's flags: when the development
+# build made it with the same settings, its copy (brought up to date first) is
+# packed instead of building it once more.
+development=build/cmake
+client_settings() { grep -E '^TAMIRO_[A-Z_]+_(URL|KEY|IDENTIFIER):' "$1/CMakeCache.txt" | sort; }
+if [ -f "$development/CMakeCache.txt" ] && grep -q '^TAMIRO_BUILD_WEB:BOOL=ON' "$development/CMakeCache.txt" &&
+  [ "$(client_settings "$development")" = "$(client_settings "$release")" ]; then
+  ninja -C "$development" host/web-build.stamp >/dev/null
+  configure -DTAMIRO_BUILD_WEB=OFF -DTAMIRO_WEB_DIR="$PWD/build/web" "$@"
+fi
 cmake --build "$release" -j "$(nproc)"
 
 echo "== Debian package"
