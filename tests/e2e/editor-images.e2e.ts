@@ -1,7 +1,7 @@
 import { readFile } from "node:fs/promises";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { launchChromium } from "./support/browser";
+import { dialogHasFocus, launchChromium } from "./support/browser";
 import {
   currentHtml,
   editable,
@@ -115,6 +115,7 @@ describe("image block", () => {
     const viewer = page.getByRole("dialog");
     await viewer.locator("img").waitFor();
     expect(await viewer.locator("img").getAttribute("src")).toMatch(/^data:image\/png;base64,/);
+    await dialogHasFocus(page);
     await page.keyboard.press("Escape");
     await viewer.waitFor({ state: "detached" });
     await context.close();

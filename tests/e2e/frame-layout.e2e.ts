@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { launchChromium } from "./support/browser";
+import { dialogHasFocus, launchChromium } from "./support/browser";
 import { invite, newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
 import { createOrganization } from "./support/service-api";
 import { E2E_SERVICE_URL, E2E_WEB_URL } from "./support/ports";
@@ -106,6 +106,7 @@ describe("signed-in layout in Chromium", () => {
     await page.keyboard.press("Control+k");
     await drawer.waitFor();
     expect(Math.round((await drawer.boundingBox())!.width)).toBe(288);
+    await dialogHasFocus(page);
     await page.keyboard.press("Escape");
     await drawer.waitFor({ state: "detached" });
   });

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page, Request } from "playwright-core";
 import { toast } from "./support/account-pages";
-import { launchChromium } from "./support/browser";
+import { dialogHasFocus, launchChromium } from "./support/browser";
 import { invite, newAccount, openSignedIn, registerAndSignIn } from "./support/frame-session";
 import { createOrganization } from "./support/service-api";
 import { createProject, createRequests } from "./support/projects";
@@ -281,6 +281,7 @@ describe("projects in Chromium", () => {
       }
       await page.keyboard.press("Enter");
       await page.getByRole(dialog).waitFor();
+      await dialogHasFocus(page);
       await page.keyboard.press("Escape");
       await page.getByRole(dialog).waitFor({ state: "detached" });
       await expect.poll(focusedName).toBe("Project actions");

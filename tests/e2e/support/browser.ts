@@ -29,3 +29,14 @@ export async function openPage(
   await page.goto(`${E2E_WEB_URL}${path}`);
   return { context, page };
 }
+
+/**
+ * Waits until the focus is inside the top-most open dialog: only then does it
+ * answer Escape (it listens from the moment it has taken the focus).
+ */
+export function dialogHasFocus(page: Page): Promise<unknown> {
+  return page.waitForFunction(() => {
+    const dialogs = document.querySelectorAll("[role=dialog], [role=alertdialog]");
+    return dialogs[dialogs.length - 1]?.contains(document.activeElement) ?? false;
+  });
+}
