@@ -136,7 +136,8 @@ function expectClean(before: number): void {
   expect(failures.slice(before).join("\n\n")).toBe("");
 }
 
-describe("accessibility in Chromium", () => {
+// Each test walks a dozen screens or more, twice over: more time than one behaviour's test.
+describe("accessibility in Chromium", { timeout: 150_000 }, () => {
   let owner: { token: string; tenantId: string; emptyTenantId: string };
   let lonelyToken: string;
   let projectId: string;
