@@ -37,6 +37,20 @@ step() {
 step "Build (set-up, client, host, service, C++ tests)"
 bash scripts/build.sh
 
+# The fuzzers build (clang with sanitizers) in the background from here on, at
+# a lower priority: the linters, the type check and the package tests leave a
+# core free much of the time. The fuzzing step at the end runs them.
+fuzz_log=build/logs/fuzz-build.log
+mkdir -p build/logs
+(
+  set -e
+  renice -n 10 -p "$BASHPID" >/dev/null
+  source host/fuzz/build.sh
+  build_host_fuzz_targets
+  bash service/fuzz/build.sh
+) >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+
 step "Lint: ESLint and Prettier"
 npm run --silent lint
 
@@ -48,7 +62,6 @@ bash scripts/lint-cpp.sh --format
 # before any test.
 step "Packages (release builds), with clang-tidy beside them"
 tidy_log=build/logs/clang-tidy.log
-mkdir -p build/logs
 bash scripts/lint-cpp.sh --tidy >"$tidy_log" 2>&1 &
 tidy_pid=$!
 bash scripts/package.sh
@@ -65,17 +78,6 @@ ctest --test-dir build/cmake --output-on-failure -j 2
 
 version=$(sed -n 's/^project(tamiro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-# The fuzzers build (clang with sanitizers) while the package tests below
-# mostly wait on Xvfb and Wine; the fuzzing step at the end runs them.
-fuzz_log=build/logs/fuzz-build.log
-(
-  set -e
-  source host/fuzz/build.sh
-  build_host_fuzz_targets
-  bash service/fuzz/build.sh
-) >"$fuzz_log" 2>&1 &
-fuzz_pid=$!
-
 step "Debian package: checks, install, start, link, removal (Xvfb)"
 xvfb-run -a bash scripts/test-debian-package.sh "build/packages/tamiro_${version}_amd64.deb"
 
@@ -83,7 +85,7 @@ step "Windows tests and the installer (Wine, under Xvfb)"
 xvfb-run -a bash scripts/test-windows.sh
 xvfb-run -a bash scripts/test-windows-installer.sh "build/packages/tamiro-${version}-setup-x64.exe"
 
-step "Fuzzers' build (begun beside the package tests)"
+step "Fuzzers' build (begun after the build)"
 wait "$fuzz_pid" || { cat "$fuzz_log"; exit 1; }
 
 # Vitest takes one worker less than the cores by default: one on two cores.
