@@ -1,5 +1,6 @@
-import { useRef, type ComponentProps } from "react";
+import type { ComponentProps } from "react";
 import { Dialog, Slot } from "radix-ui";
+import { useFocusReturn } from "@/ui/focus-return";
 import { Tooltip } from "@/ui/Tooltip";
 import { cn } from "@/ui/cn";
 import { useSidebar } from "./SidebarProvider";
@@ -14,7 +15,7 @@ export function Sidebar({ collapsible = "icon", className, children, ...props }:
   const { isMobile, state, openMobile, setOpenMobile } = useSidebar();
   // The drawer has no trigger of its own (the page header's button, Ctrl+K):
   // closing it hands the focus back to wherever it was when it opened.
-  const focusBeforeDrawer = useRef<HTMLElement | null>(null);
+  const { noteOpener, returnFocus } = useFocusReturn();
 
   if (collapsible === "none") {
     return (
@@ -40,14 +41,8 @@ export function Sidebar({ collapsible = "icon", className, children, ...props }:
             data-slot="sidebar"
             data-mobile="true"
             aria-describedby={undefined}
-            onOpenAutoFocus={() => {
-              focusBeforeDrawer.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-            }}
-            onCloseAutoFocus={(event) => {
-              if (!focusBeforeDrawer.current?.isConnected) return;
-              event.preventDefault();
-              focusBeforeDrawer.current.focus();
-            }}
+            onOpenAutoFocus={noteOpener}
+            onCloseAutoFocus={returnFocus}
             className="tamiro-drawer fixed inset-y-0 left-0 z-50 flex h-full w-72 flex-col border-r border-sidebar-border bg-sidebar text-sidebar-foreground shadow-lg outline-none"
           >
             <Dialog.Title className="sr-only">Sidebar</Dialog.Title>
