@@ -3,6 +3,7 @@ import { AccessControlProvider } from "@/core/access-control-provider";
 import { AuthProvider } from "@/core/auth-provider";
 import { DataProvider } from "@/core/data-provider";
 import { DeepLinkListener } from "@/core/deep-links/DeepLinkListener";
+import { ServiceBanner } from "@/core/connection/ServiceBanner";
 import { ErrorBoundary } from "@/core/errors/ErrorBoundary";
 import { FrameProvider } from "@/core/data/FrameProvider";
 import { DocumentTitle } from "@/core/navigation/DocumentTitle";
@@ -34,7 +35,13 @@ export function AppRoot() {
             >
               <ResourcesProvider resources={ResourceTable} options={FrameOptions}>
                 <DocumentTitle />
-                <AppRoutes />
+                {/* The pages fill what the connection banner leaves of the window. */}
+                <div className="flex h-svh flex-col">
+                  <ServiceBanner />
+                  <div data-slot="app-body" className="relative flex min-h-0 flex-1 flex-col">
+                    <AppRoutes />
+                  </div>
+                </div>
               </ResourcesProvider>
             </FrameProvider>
             <DeferredToaster />

@@ -1,3 +1,4 @@
+import { reportCallOutcome } from "./connection/call-outcomes";
 import { refusedCallError, unansweredCallError, type HttpResponse } from "./http-error";
 import { SignInStore } from "./sign-in-store";
 
@@ -44,8 +45,10 @@ function createHttpClient(addHeaders: (headers: Headers) => void): HttpClient {
       answer = await fetch(url, init);
       text = await answer.text();
     } catch (cause) {
+      reportCallOutcome("unanswered");
       throw unansweredCallError(cause);
     }
+    reportCallOutcome("answered");
     const response: HttpResponse<T> = {
       status: answer.status,
       data: parseBody(text) as T,

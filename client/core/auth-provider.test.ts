@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { AuthProvider } from "./auth-provider";
+import { AuthProvider, SERVICE_UNREACHABLE } from "./auth-provider";
 import type { AuthResult } from "./auth-types";
 import { ServiceBaseUrl } from "./settings";
 import { fakeFetch, type FakeAnswer } from "./testing/fake-fetch";
@@ -58,7 +58,7 @@ describe("login", () => {
       { success: false, error: { name: "x", message: "Failed to login." } },
     ],
     ["a validation list", validation, { success: false, error: { name: "d", message: "Failed to login." } }],
-    ["no answer", "no answer", { success: false, error: { name: undefined, message: "Failed to login." } }],
+    ["no answer", "no answer", { success: false, error: { name: SERVICE_UNREACHABLE, message: "Failed to login." } }],
     [
       "an answer without a token",
       { status: 200, body: {} },
@@ -142,7 +142,7 @@ describe("register and update password", () => {
       "Something went wrong, please try again.",
     ],
     ["a body with only a message", problem(500, { message: "boom" }), "Something went wrong, please try again."],
-    ["no answer", "no answer", "Something went wrong, please try again."],
+    ["no answer", "no answer", SERVICE_UNREACHABLE],
   ])("composes the failure text from %s", async (_, answer, message) => {
     fakeFetch(answer);
     expect(await AuthProvider.register(registration)).toEqual({
@@ -171,11 +171,14 @@ describe("forgot password", () => {
       url: `${ServiceBaseUrl}/account/forgotten-password`,
       body: { email: "a@b.c", cfTurnstileToken: "cf" },
     });
-    for (const answer of [validation, "no answer"] as const) {
+    for (const [answer, message] of [
+      [validation, "Something went wrong, please try again."],
+      ["no answer", SERVICE_UNREACHABLE],
+    ] as const) {
       fakeFetch(answer);
       expect(await AuthProvider.forgotPassword({ email: "a@b.c" })).toEqual({
         success: false,
-        error: { name: "Failed to request password reset email.", message: "Something went wrong, please try again." },
+        error: { name: "Failed to request password reset email.", message },
       });
     }
   });
@@ -205,7 +208,7 @@ describe("logout", () => {
 });
 
 describe("check, identity and onError", () => {
-  it("asks /account/info with the token; any success is signed in, any failure is not", async () => {
+  it("asks /account/info with the token; any success is signed in, any refusal is not", async () => {
     localStorage.setItem("token", "t");
     const { sent } = fakeFetch({ status: 204 });
     expect(await AuthProvider.check()).toEqual({ authenticated: true });
@@ -214,10 +217,11 @@ describe("check, identity and onError", () => {
       url: `${ServiceBaseUrl}/account/info`,
       headers: { authorization: "Bearer t" },
     });
-    for (const answer of [problem(401, {}), "no answer"] as const) {
-      fakeFetch(answer);
-      expect(await AuthProvider.check()).toEqual({ authenticated: false, redirectTo: "/login" });
-    }
+    fakeFetch(problem(401, {}));
+    expect(await AuthProvider.check()).toEqual({ authenticated: false, redirectTo: "/login" });
+    // No answer says nothing about the token: the check fails and is asked again later.
+    fakeFetch("no answer");
+    await expect(AuthProvider.check()).rejects.toMatchObject({ isHttpError: true, code: "ERR_NETWORK" });
     localStorage.removeItem("token");
     const withoutToken = fakeFetch({ status: 204 });
     expect(await AuthProvider.check()).toEqual({ authenticated: false, redirectTo: "/login" });

@@ -1,11 +1,13 @@
 import { ApiClient, pathSegment } from "./api-client";
 import type { AuthProviderShape, AuthResult, Identity } from "./auth-types";
-import { bodyField, isHttpError } from "./http-error";
+import { bodyField, isHttpError, isUnansweredCall } from "./http-error";
 import { openUrl } from "./host-bridge";
 import { ServiceBaseUrl } from "./settings";
 import { bearerToken, SignInStore } from "./sign-in-store";
 
 const SOMETHING_WENT_WRONG = "Something went wrong, please try again.";
+/** Said instead of a refusal's texts when the service gave no answer at all. */
+export const SERVICE_UNREACHABLE = "Can't reach the Tamiro service. Check your connection and try again.";
 const VALIDATION_LEAD = "Validation failed for the following reason(s): ";
 
 function failureBody(error: unknown): unknown {
@@ -14,6 +16,7 @@ function failureBody(error: unknown): unknown {
 
 /** The description of a refused registration or password change. */
 export function accountFailureMessage(error: unknown): string {
+  if (isUnansweredCall(error)) return SERVICE_UNREACHABLE;
   const body = failureBody(error);
   const reasons = bodyField(body, "errors");
   if (Array.isArray(reasons) && reasons.length > 0) {
@@ -36,10 +39,8 @@ function loginFailure(error: unknown): AuthResult {
     return { success: false, missingRequiredTwoFactorAuthentication: true };
   }
   const detail = bodyField(body, "detail");
-  return {
-    success: false,
-    error: { name: typeof detail === "string" ? detail : undefined, message: "Failed to login." },
-  };
+  const name = isUnansweredCall(error) ? SERVICE_UNREACHABLE : typeof detail === "string" ? detail : undefined;
+  return { success: false, error: { name, message: "Failed to login." } };
 }
 
 export const AuthProvider: AuthProviderShape = {
@@ -110,10 +111,13 @@ export const AuthProvider: AuthProviderShape = {
           description: "Please navigate to your email inbox to complete the password reset process.",
         },
       };
-    } catch {
+    } catch (error) {
       return {
         success: false,
-        error: { name: "Failed to request password reset email.", message: SOMETHING_WENT_WRONG },
+        error: {
+          name: "Failed to request password reset email.",
+          message: isUnansweredCall(error) ? SERVICE_UNREACHABLE : SOMETHING_WENT_WRONG,
+        },
       };
     }
   },
@@ -143,7 +147,9 @@ export const AuthProvider: AuthProviderShape = {
     try {
       await ApiClient.get(`${ServiceBaseUrl}/account/info`, { headers: { Authorization: bearerToken() } });
       return { authenticated: true };
-    } catch {
+    } catch (error) {
+      // No answer says nothing about the token: the caller waits for the service.
+      if (isUnansweredCall(error)) throw error;
       return { authenticated: false, redirectTo: "/login" };
     }
   },

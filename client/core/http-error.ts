@@ -26,6 +26,11 @@ export function isHttpError(value: unknown): value is HttpError {
   return typeof value === "object" && value !== null && (value as HttpError).isHttpError === true;
 }
 
+/** True for a call that got no answer at all: the service could not be reached. */
+export function isUnansweredCall(error: unknown): boolean {
+  return isHttpError(error) && error.statusCode === undefined;
+}
+
 export function refusedCallError(response: HttpResponse): HttpError {
   const error: HttpError = {
     isHttpError: true,

@@ -10,7 +10,7 @@ export function PageFrame({ className, ...props }: ComponentProps<"div">) {
   return (
     <div
       data-slot="page-frame"
-      className={cn("flex h-full max-h-svh min-h-0 flex-1 flex-col overflow-hidden", className)}
+      className={cn("flex h-full min-h-0 flex-1 flex-col overflow-hidden", className)}
       {...props}
     />
   );

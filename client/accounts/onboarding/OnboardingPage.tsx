@@ -9,6 +9,7 @@ import { useValidatedForm } from "@/ui/use-validated-form";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";
 import { onboardingSchema, type OnboardingValues } from "./onboarding-schema";
+import { UnreachableAlert } from "@/core/connection/UnreachableAlert";
 
 /**
  * The first organization of a user who has none, shown by the organization
@@ -24,7 +25,7 @@ export function OnboardingPage() {
 
   const createTenant = ({ organizationName, cfTurnstileToken }: OnboardingValues) =>
     create.mutate(
-      { resource: "tenants", values: { name: organizationName, cfTurnstileToken } },
+      { resource: "tenants", values: { name: organizationName, cfTurnstileToken }, showsUnreachable: true },
       { onSuccess: () => navigate("/") },
     );
 
@@ -48,7 +49,8 @@ export function OnboardingPage() {
           />
         </FormField>
         <Turnstile action="create-tenant" onSuccess={(token) => form.setValue("cfTurnstileToken", token)} />
-        <Button type="submit" className="w-full">
+        <UnreachableAlert error={create.error} />
+        <Button type="submit" className="w-full" busy={create.isPending}>
           Next
         </Button>
       </form>

@@ -53,20 +53,16 @@ describe("ForgottenPasswordPage", () => {
     ]);
   });
 
-  it.each([{ status: 400, body: { title: "Captcha.Invalid", detail: "x" } }, "no answer"] as const)(
-    "any failure (%j) shows the fixed texts and stays",
-    async (answer) => {
-      const { user, frame } = await openForgotten(answer as FakeAnswer);
-      await user.type(screen.getByLabelText("* Email"), "ada@example.com");
-      await user.click(screen.getByRole("button", { name: "Submit" }));
-      await waitFor(() =>
-        expect(frame.shown()).toEqual([
-          ["Failed to request password reset email.", "Something went wrong, please try again."],
-        ]),
-      );
-      expect(where.path).toBe("/forgotten-password");
-    },
-  );
+  it.each([
+    [{ status: 400, body: { title: "Captcha.Invalid", detail: "x" } }, "Something went wrong, please try again."],
+    ["no answer", "Can't reach the Tamiro service. Check your connection and try again."],
+  ] as const)("a failure (%j) shows its texts and stays", async (answer, description) => {
+    const { user, frame } = await openForgotten(answer as FakeAnswer);
+    await user.type(screen.getByLabelText("* Email"), "ada@example.com");
+    await user.click(screen.getByRole("button", { name: "Submit" }));
+    await waitFor(() => expect(frame.shown()).toEqual([["Failed to request password reset email.", description]]));
+    expect(where.path).toBe("/forgotten-password");
+  });
 });
 
 describe("ChangePasswordPage", () => {

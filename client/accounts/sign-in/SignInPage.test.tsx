@@ -141,9 +141,9 @@ describe("SignInPage", () => {
       "The e-mail address or password is incorrect.",
     ],
     [{ status: 500, body: "oops" }, "Please try again."],
-    ["no answer", "Please try again."],
+    ["no answer", "Can't reach the Tamiro service. Check your connection and try again."],
   ] as const)(
-    "a refusal (%j) shows Failed to login. with %j, clears busy and resets the captcha",
+    "a failure (%j) shows Failed to login. with %j, clears busy and resets the captcha",
     async (answer, description) => {
       const { user, frame, provider } = await open([answer as FakeAnswer]);
       await fillIn(user, "ada@example.com", "wrong");

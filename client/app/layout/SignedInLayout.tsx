@@ -7,7 +7,10 @@ export function SignedInLayout({ children }: { children: ReactNode }) {
   return (
     <SidebarProvider>
       <AppSidebar />
-      <main data-slot="page-area" className="relative flex h-svh min-w-0 flex-1 flex-col overflow-hidden bg-background">
+      <main
+        data-slot="page-area"
+        className="relative flex h-full min-w-0 flex-1 flex-col overflow-hidden bg-background"
+      >
         {children}
       </main>
     </SidebarProvider>

@@ -1,8 +1,10 @@
-import type { ReactNode } from "react";
+import { useRef, type ReactNode } from "react";
 import { Navigate, Outlet, useLocation } from "react-router";
 import type { BaseRecord } from "@/core/data-provider-types";
 import { SignInStore } from "@/core/sign-in-store";
 import { useList } from "@/core/data/use-list";
+import { useServiceReachability } from "@/core/connection/reachability";
+import { StillLoading } from "@/ui/StillLoading";
 
 export const ONBOARDING_PATH = "/onboarding";
 
@@ -22,6 +24,8 @@ function rememberFirstOrganization(first: BaseRecord | undefined): void {
  */
 export function OrganizationGuard({ onboarding }: { onboarding: ReactNode }) {
   const { pathname } = useLocation();
+  const { reachable } = useServiceReachability();
+  const showingPages = useRef(false);
   const { data, isError, failureCount, isFetchedAfterMount } = useList({
     resource: "tenants",
     pagination: { current: 1, pageSize: 10 },
@@ -29,8 +33,13 @@ export function OrganizationGuard({ onboarding }: { onboarding: ReactNode }) {
 
   // A cached list may belong to the previous user: only this mount's answers count.
   if (!data || !isFetchedAfterMount || isError || failureCount > 0) {
-    return <div data-slot="organization-pending" className="h-svh w-full" />;
+    // With the service away, a user who has an organization gets the signed-in
+    // pages at once; they fill in when it answers, and stay mounted (with
+    // whatever is being typed) until the list says otherwise.
+    if (!reachable && SignInStore.getTenantId() && pathname !== ONBOARDING_PATH) showingPages.current = true;
+    return showingPages.current ? <Outlet /> : <StillLoading className="h-full w-full" />;
   }
+  showingPages.current = false;
 
   if (pathname !== ONBOARDING_PATH && data.total === 0) return <Navigate to={ONBOARDING_PATH} replace />;
 

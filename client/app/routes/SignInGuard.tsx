@@ -1,7 +1,10 @@
-import { useEffect } from "react";
+import { useEffect, useRef } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { Navigate, Outlet, useLocation } from "react-router";
 import { useIsAuthenticated } from "@/core/auth/use-is-authenticated";
+import { useServiceReachability } from "@/core/connection/reachability";
+import { SignInStore } from "@/core/sign-in-store";
+import { StillLoading } from "@/ui/StillLoading";
 import { homeRoute } from "@/core/resources/resource-table";
 import { useFrameResources } from "@/core/resources/ResourcesProvider";
 
@@ -16,10 +19,15 @@ export function loginTarget(pathname: string, search: string): string {
 /**
  * Asks the sign-in check each time it is mounted and shows nothing until that
  * answer is in. The signed-in group sends signed-out users to "/login"; the
- * signed-out group sends signed-in users to the home list.
+ * signed-out group sends signed-in users to the home list. While the service
+ * cannot be reached a stored token counts as signed in (unless the last answer
+ * refused it): an unreachable service is no sign-out, and the signed-in pages
+ * fill in once it answers.
  */
 export function SignInGuard({ group }: { group: RouteGroup }) {
   const { data, isFetchedAfterMount } = useIsAuthenticated();
+  const { reachable } = useServiceReachability();
+  const assumed = useRef<boolean | undefined>(undefined);
   const { pathname, search } = useLocation();
   const { resources } = useFrameResources();
   const queryClient = useQueryClient();
@@ -33,10 +41,17 @@ export function SignInGuard({ group }: { group: RouteGroup }) {
   }, [signedOutPage, queryClient]);
 
   // An earlier answer may be out of date (a sign-out elsewhere): wait for this mount's own.
-  if (!isFetchedAfterMount || !data) return null;
+  let authenticated = isFetchedAfterMount ? data?.authenticated : undefined;
+  if (authenticated === undefined && !reachable && SignInStore.getToken() !== null) {
+    authenticated = data?.authenticated ?? true;
+  }
+  // Kept until this mount's answer comes, so the pages shown meanwhile stay mounted.
+  authenticated ??= assumed.current;
+  assumed.current = authenticated;
+  if (authenticated === undefined) return <StillLoading className="h-full" />;
 
   if (group === "authenticated-inner") {
-    return data.authenticated ? <Outlet /> : <Navigate to={loginTarget(pathname, search)} />;
+    return authenticated ? <Outlet /> : <Navigate to={loginTarget(pathname, search)} />;
   }
-  return data.authenticated ? <Navigate to={homeRoute(resources)} /> : <Outlet />;
+  return authenticated ? <Navigate to={homeRoute(resources)} /> : <Outlet />;
 }

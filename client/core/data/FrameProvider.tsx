@@ -4,6 +4,7 @@ import type { AccessControlProviderShape } from "@/core/access-control-provider"
 import type { AuthProviderShape } from "@/core/auth-types";
 import type { DataProviderShape } from "@/core/data-provider-types";
 import { authKeys } from "@/core/auth/auth-keys";
+import { followServiceInQueries } from "@/core/connection/reachability";
 import type { NotificationProvider } from "@/core/notifications/notification-adapter";
 import { SignInStore } from "@/core/sign-in-store";
 import { createFrameQueryClient } from "./query-client";
@@ -26,6 +27,7 @@ export function FrameProvider({
   const [client] = useState(() => queryClient ?? createFrameQueryClient());
   const [value] = useState<FrameProviders>(() => providers);
   useEffect(() => SignInStore.onTokenChange(() => forgetPreviousUser(client)), [client]);
+  useEffect(() => followServiceInQueries(), []);
   return (
     <QueryClientProvider client={client}>
       <FrameContext.Provider value={value}>{children}</FrameContext.Provider>

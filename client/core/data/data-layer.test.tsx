@@ -24,6 +24,8 @@ async function tick(ms = 0): Promise<void> {
   for (let i = 0; i < 5; i++) await act(() => new Promise<void>((resolve) => setImmediate(resolve)));
 }
 const paths = (sent: SentRequest[]) => sent.map((r) => `${r.method} ${r.url.slice(ServiceBaseUrl.length)}`);
+/** The reads sent, without the checks of whether the service answers. */
+const reads = (sent: SentRequest[]) => paths(sent).filter((p) => p.startsWith("GET /") && p !== "GET /account/info");
 
 /** A service stand-in answering lists, records and writes, with a switch to refuse. */
 function service(refuse: (r: SentRequest) => FakeAnswer | undefined = () => undefined) {
@@ -166,7 +168,8 @@ describe("reads", () => {
   });
 
   it("does not read again on focus but does on reconnect, and waits while offline", async () => {
-    const { sent } = service();
+    let offline = false;
+    const { sent } = service(() => (offline ? "no answer" : undefined));
     renderHook(() => useMany({ resource: "projects", ids: [1, 2] }), { wrapper: frame.wrapper });
     await tick();
     act(() => {
@@ -175,13 +178,16 @@ describe("reads", () => {
     });
     await tick();
     expect(sent).toHaveLength(1);
-    act(() => onlineManager.setOnline(false));
+    offline = true;
+    act(() => window.dispatchEvent(new Event("offline")));
     renderHook(() => useCustom({ url: `${ServiceBaseUrl}/stats`, method: "get" }), { wrapper: frame.wrapper });
     await tick(10_000);
-    expect(sent).toHaveLength(1);
-    act(() => onlineManager.setOnline(true));
+    expect(reads(sent)).toHaveLength(1);
+    offline = false;
+    act(() => window.dispatchEvent(new Event("online")));
     await tick();
-    expect(paths(sent)).toEqual(["GET /projects?id=1&id=2", "GET /projects?id=1&id=2", "GET /stats?"]);
+    expect(reads(sent)).toEqual(["GET /projects?id=1&id=2", "GET /projects?id=1&id=2", "GET /stats?"]);
+    expect(frame.open).not.toHaveBeenCalled();
   });
 
   it("drops a cached read five minutes after no screen uses it", async () => {
@@ -306,7 +312,7 @@ describe("writes", () => {
     expect(paths(sent).filter((p) => !p.startsWith("GET"))).toEqual(["DELETE /projects/1", "POST /members"]);
     expect(frame.queryClient.getQueryData(dataKeys.oneWithMeta("projects", 1))).toBeDefined();
     expect(frame.shown()).toEqual([
-      ["Error (status code: no response)", ""],
+      ["Can't reach the Tamiro service", "The change may not have been saved. Try again once the service is back."],
       ["There was an error creating member (status code: 422)", ""],
     ]);
   });
@@ -353,17 +359,21 @@ describe("writes", () => {
     expect(frame.shown()).toEqual([["Saved 1", "ok"]]);
   });
 
-  it("waits while offline and sends the write when the connection returns", async () => {
-    const { sent } = service();
+  it("sends a write at once while offline and never again by itself once the connection returns", async () => {
+    let offline = false;
+    const { sent } = service(() => (offline ? "no answer" : undefined));
     const { result } = screen();
     await tick();
     sent.length = 0;
-    act(() => onlineManager.setOnline(false));
-    act(() => result.current.create.mutate({ resource: "tenants", values: { name: "Org" } }));
-    await tick(5000);
-    expect(sent).toEqual([]);
-    act(() => onlineManager.setOnline(true));
-    await tick();
-    expect(paths(sent)[0]).toBe("POST /tenants");
+    offline = true;
+    act(() => window.dispatchEvent(new Event("offline")));
+    await act(() =>
+      result.current.create.mutateAsync({ resource: "tenants", values: { name: "Org" } }).catch(() => {}),
+    );
+    expect(result.current.create.isError).toBe(true);
+    offline = false;
+    act(() => window.dispatchEvent(new Event("online")));
+    await tick(60_000);
+    expect(paths(sent).filter((p) => p.startsWith("POST"))).toEqual(["POST /tenants"]);
   });
 });

@@ -49,6 +49,12 @@ export function notify<T>(
   provider.open({ message: texts.message, description: texts.description, type: texts.type ?? type });
 }
 
+/** A write that got no answer may or may not have reached the service. */
+export const unreachableWriteTexts: NotificationTexts = {
+  message: "Can't reach the Tamiro service",
+  description: "The change may not have been saved. Try again once the service is back.",
+};
+
 export const defaultTexts = {
   readError: (error: unknown): NotificationTexts => ({
     message: `Error (status code: ${statusText(error)})`,

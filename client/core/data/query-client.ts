@@ -28,10 +28,15 @@ export function createFrameQueryClient(): QueryClient {
         retry: (failureCount, error) => failureCount < READ_RETRIES && !(error instanceof UnsupportedFilterError),
         retryDelay,
         refetchOnWindowFocus: false,
+        // "Online" means the service answers (see followServiceInQueries): while it
+        // does not, reads and their retries wait instead of being used up.
         refetchOnReconnect: true,
         networkMode: "online",
       },
-      mutations: { retry: false, networkMode: "online" },
+      // A write goes out at once even while the service seems away: waiting would
+      // hold its dialog busy and send it later, perhaps after the user gave up on
+      // it. Without an answer it fails and says so; the user sends it again.
+      mutations: { retry: false, networkMode: "always" },
     },
   });
 }

@@ -1,3 +1,4 @@
+import { isUnansweredCall } from "@/core/http-error";
 import type { FrameProviders } from "./FrameProvider";
 import { defaultTexts, notify, type NotificationOverride } from "./notifications";
 import type { FrameOperationMeta } from "./query-client";
@@ -14,6 +15,8 @@ export function readMeta<T>(frame: FrameProviders, options: ReadNotificationOpti
   return {
     onFailure: (error) => {
       void frame.authProvider.onError(error);
+      // The connection banner speaks for reads that got no answer.
+      if (isUnansweredCall(error)) return;
       notify(frame.notificationProvider, error, errorNotification, defaultTexts.readError(error), "error");
     },
     onSuccess:

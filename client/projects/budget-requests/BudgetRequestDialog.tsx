@@ -1,5 +1,6 @@
 import { useState, type FormEvent, type ReactNode } from "react";
 import { Euro, LoaderCircle } from "lucide-react";
+import { UnreachableAlert } from "@/core/connection/UnreachableAlert";
 import { Button } from "@/ui/Button";
 import { Dialog, DialogContent, DialogFooter, DialogHeader, DialogTitle, DialogTrigger } from "@/ui/Dialog";
 import { FormField, fieldInputProps } from "@/ui/FormField";
@@ -18,7 +19,11 @@ export interface BudgetRequestDialogProps {
   projectId: string;
   /** The request to edit; without it the dialog files a new one. */
   data?: BudgetRequest;
-  /** Receives the checked values and settles with the save; the dialog itself sends nothing. */
+  /**
+   * Receives the checked values and settles with the save; the dialog itself
+   * sends nothing, and says when the save got no answer (the caller's write
+   * should then stay silent: `showsUnreachable`).
+   */
   onSubmit: (values: BudgetRequestValues) => Promise<unknown>;
 }
 
@@ -45,6 +50,7 @@ export function BudgetRequestDialog({
 }: BudgetRequestDialogProps) {
   const [ownOpen, setOwnOpen] = useState(false);
   const [saving, setSaving] = useState(false);
+  const [failure, setFailure] = useState<unknown>(undefined);
   const form = useValidatedForm(budgetRequestSchema, startValues(projectId, data));
   const { errors } = form.formState;
   const isOpen = open ?? ownOpen;
@@ -56,10 +62,14 @@ export function BudgetRequestDialog({
   };
   const save = form.handleSubmit(async (values) => {
     setSaving(true);
+    setFailure(undefined);
     try {
       await onSubmit(toValues(values));
-    } catch {
-      return; // the save's own notification says why; the form keeps what was typed
+    } catch (error) {
+      // The form keeps what was typed; a refusal's notification says why, a
+      // save without an answer is said here.
+      setFailure(error);
+      return;
     } finally {
       setSaving(false);
     }
@@ -112,6 +122,7 @@ export function BudgetRequestDialog({
               />
             </div>
           </FormField>
+          <UnreachableAlert error={failure} />
           <DialogFooter>
             <Button type="submit" disabled={saving}>
               {saving ? <LoaderCircle aria-hidden="true" className="animate-spin" /> : null}

@@ -2,6 +2,8 @@ import { useEffect, useRef, useState } from "react";
 import { useLocation, useNavigate } from "react-router";
 import type { BaseRecord } from "@/core/data-provider-types";
 import { useDelete } from "@/core/data/use-delete";
+import { isUnansweredCall } from "@/core/http-error";
+import { StillLoading } from "@/ui/StillLoading";
 import { useOne } from "@/core/data/use-one";
 import { useUpdate } from "@/core/data/use-update";
 import { useNavigation } from "@/core/navigation/use-navigation";
@@ -35,16 +37,18 @@ export function BudgetRequestScreen({ id }: { id: string }) {
 
   // A request that cannot be read sends the user back where they came from, once.
   const wentBack = useRef(false);
+  // Without an answer the read waits for the service instead.
+  const refused = query.isError && !isUnansweredCall(query.error);
   useEffect(() => {
-    if (query.isError && !request && !wentBack.current) {
+    if (refused && !request && !wentBack.current) {
       wentBack.current = true;
       navigate(-1);
     }
-  }, [query.isError, request, navigate]);
+  }, [refused, request, navigate]);
 
   const save = (values: BudgetRequestValues) =>
     update.mutateAsync(
-      { resource: "budget-requests", id, values: budgetRequestBody(values) },
+      { resource: "budget-requests", id, values: budgetRequestBody(values), showsUnreachable: true },
       // The same screen again, as a new history entry.
       { onSuccess: () => navigate({ pathname: location.pathname, search: location.search }) },
     );
@@ -67,6 +71,7 @@ export function BudgetRequestScreen({ id }: { id: string }) {
     <PageFrame>
       <PageHeader title={request?.title ?? ""} showBackButton actions={actions} />
       <div className="grid min-h-0 flex-1 auto-rows-min gap-4 overflow-y-auto p-4 lg:grid-cols-3">
+        {query.isPending ? <StillLoading className="lg:col-span-3" /> : null}
         <DescriptionCard request={request} className="min-w-0 lg:col-span-2" />
         <AmountCard request={request} className="min-w-0 self-start" />
       </div>

@@ -36,6 +36,8 @@ export function ProjectScreen({ id }: { id: string }) {
 
   const table = useProjectRequests(project?.id);
   const rows = table.tableQuery.isError ? [] : (table.tableQuery.data?.data ?? []).map(toBudgetRequestRow);
+  // The table's read waits for the project's; one that cannot start is no longer loading.
+  const loading = projectQuery.isPending || (table.tableQuery.isPending && table.tableQuery.fetchStatus !== "idle");
 
   const updateProject = (values: ProjectValues) =>
     project &&
@@ -45,7 +47,7 @@ export function ProjectScreen({ id }: { id: string }) {
       { onSuccess: () => navigate({ pathname: location.pathname, search: location.search }) },
     );
   const createRequest = (values: BudgetRequestValues) =>
-    create.mutateAsync({ resource: "budget-requests", values: budgetRequestBody(values) });
+    create.mutateAsync({ resource: "budget-requests", values: budgetRequestBody(values), showsUnreachable: true });
   // Leaves at once; the outcome shows on the project list.
   const deleteProject = () => {
     if (!project) return;
@@ -89,7 +91,11 @@ export function ProjectScreen({ id }: { id: string }) {
             />
           </PageToolbar>
           <PageBody>
-            <RequestTable rows={rows} onOpen={(requestId) => navigate(showUrl("budget-requests", requestId))} />
+            <RequestTable
+              rows={rows}
+              loading={loading}
+              onOpen={(requestId) => navigate(showUrl("budget-requests", requestId))}
+            />
           </PageBody>
           <PageFooterBar className="flex-wrap gap-y-1">
             <RowCountLine

@@ -1,5 +1,6 @@
 import { useState, type KeyboardEvent, type MouseEvent } from "react";
 import { Checkbox } from "@/ui/Checkbox";
+import { StillLoading } from "@/ui/StillLoading";
 import { Table, TableBody, TableCell, TableHead, TableHeader, TableRow } from "@/ui/Table";
 import type { BudgetRequestRow } from "../budget-requests/budget-request";
 import { StatusBadge } from "../budget-requests/StatusBadge";
@@ -9,8 +10,19 @@ const COLUMN_COUNT = 5;
 /** Clicks on these inside a row do their own thing and open nothing. */
 const OWN_CLICK = '[role="checkbox"], [data-slot="status-badge"]';
 
-/** One page of a project's budget requests; a row opens its request, the check boxes only mark rows. */
-export function RequestTable({ rows, onOpen }: { rows: BudgetRequestRow[]; onOpen: (id: string) => void }) {
+/**
+ * One page of a project's budget requests; a row opens its request, the check
+ * boxes only mark rows. `loading`: no answer has come yet, so no "No results".
+ */
+export function RequestTable({
+  rows,
+  loading = false,
+  onOpen,
+}: {
+  rows: BudgetRequestRow[];
+  loading?: boolean;
+  onOpen: (id: string) => void;
+}) {
   const [marked, setMarked] = useState<ReadonlySet<string>>(new Set());
   const markedOnPage = rows.filter((row) => marked.has(row.id)).length;
   const allState = rows.length > 0 && markedOnPage === rows.length ? true : markedOnPage > 0 ? "indeterminate" : false;
@@ -58,7 +70,7 @@ export function RequestTable({ rows, onOpen }: { rows: BudgetRequestRow[]; onOpe
         {rows.length === 0 ? (
           <TableRow className="hover:bg-transparent">
             <TableCell colSpan={COLUMN_COUNT} className="h-24 text-center text-muted-foreground">
-              No results.
+              {loading ? <StillLoading className="p-0" /> : "No results."}
             </TableCell>
           </TableRow>
         ) : (

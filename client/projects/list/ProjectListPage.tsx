@@ -2,6 +2,7 @@ import { CirclePlus } from "lucide-react";
 import { useState } from "react";
 import { useCan } from "@/core/access/use-can";
 import { useCreate } from "@/core/data/use-create";
+import { StillLoading } from "@/ui/StillLoading";
 import { useFirstScreen } from "@/core/startup/first-screen";
 import { TableSearchField } from "@/core/table/TableSearchField";
 import { useTable } from "@/core/table/use-table";
@@ -78,6 +79,8 @@ export function ProjectListPage() {
           <NoProjects action={<CreateProjectButton label="full" onSubmit={createProject} />} />
         ) : empty ? (
           <p className="p-8 text-center text-sm text-muted-foreground">No projects match your search.</p>
+        ) : tableQuery.isPending ? (
+          <StillLoading />
         ) : (
           <ul className="grid grid-cols-1 gap-4 sm:grid-cols-2 lg:grid-cols-3" aria-label="Projects">
             {projects.map((project) => (

@@ -65,12 +65,12 @@ export function Sidebar({ collapsible = "icon", className, children, ...props }:
       {/* Keeps the page beside the fixed column. */}
       <div
         data-slot="sidebar-gap"
-        className="relative h-svh w-(--sidebar-width) bg-transparent transition-[width] duration-200 ease-linear group-data-[collapsible=icon]:w-(--sidebar-width-icon)"
+        className="relative h-full w-(--sidebar-width) bg-transparent transition-[width] duration-200 ease-linear group-data-[collapsible=icon]:w-(--sidebar-width-icon)"
       />
       <div
         data-slot="sidebar-container"
         className={cn(
-          "fixed inset-y-0 left-0 z-10 flex h-svh w-(--sidebar-width) border-r border-sidebar-border",
+          "absolute inset-y-0 left-0 z-10 flex h-full w-(--sidebar-width) border-r border-sidebar-border",
           "transition-[width] duration-200 ease-linear group-data-[collapsible=icon]:w-(--sidebar-width-icon)",
         )}
       >

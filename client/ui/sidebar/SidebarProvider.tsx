@@ -78,7 +78,7 @@ export function SidebarProvider({ className, style, children, ...props }: Compon
             ...style,
           } as CSSProperties
         }
-        className={cn("flex min-h-svh w-full", className)}
+        className={cn("relative flex h-full min-h-0 w-full", className)}
         {...props}
       >
         {children}

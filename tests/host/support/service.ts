@@ -15,8 +15,12 @@ export function hostServiceBaseUrl(): string {
 }
 
 export interface ReferenceService extends ServiceClient {
-  /** Everything the service has written: one line per request. */
+  /** Everything the service has written: one line per request, over every start. */
   output(): string;
+  /** Ends the process and keeps its data, for `resume`. */
+  pause(): Promise<void>;
+  /** Starts it again with the same arguments, port and data, once it answers; nothing while it runs. */
+  resume(): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -29,7 +33,7 @@ export async function startReferenceService(extraArguments: string[]): Promise<R
   const address = new URL(url);
   if (address.hostname !== "127.0.0.1") throw new Error(`the host build calls ${url}, not a loopback service`);
   const data = mkdtempSync(join(tmpdir(), "tamiro-host-service-"));
-  const child: ChildProcess = startProcess(join(hostBuildDir, "service/tamiro-service"), [
+  const args = [
     "--port",
     address.port || "80",
     "--data",
@@ -38,19 +42,39 @@ export async function startReferenceService(extraArguments: string[]): Promise<R
     "min",
     "--google-standin",
     ...extraArguments,
-  ]);
-  const output = collectOutput(child);
-  const stop = async () => {
+  ];
+  let child: ChildProcess | undefined;
+  let earlier = "";
+  let current: { text: () => string } | undefined;
+  const output = () => earlier + (current?.text() ?? "");
+
+  const pause = async () => {
     await stopProcess(child);
+    earlier += current?.text() ?? "";
+    current = undefined;
+  };
+  const stop = async () => {
+    await pause();
     rmSync(data, { recursive: true, force: true });
   };
-  await waitFor(`the reference service on ${url}`, async () => {
-    if (child.exitCode !== null) throw new Error(`the service ended: ${output.text()}`);
-    return (await fetch(`${url}/health`)).ok ? true : undefined;
-  }).catch(async (error: Error) => {
-    await stop();
-    throw new Error(`${error.message}\n${output.text()}`);
-  });
+  const resume = async () => {
+    if (child && child.exitCode === null && child.signalCode === null) return;
+    const started = startProcess(join(hostBuildDir, "service/tamiro-service"), args);
+    child = started;
+    current = collectOutput(started);
+    await waitFor(`the reference service on ${url}`, async () => {
+      if (started.exitCode !== null) throw new Error(`the service ended: ${output()}`);
+      return (await fetch(`${url}/health`)).ok ? true : undefined;
+    }).catch(async (error: Error) => {
+      const said = output();
+      await pause();
+      throw new Error(`${error.message}\n${said}`);
+    });
+  };
 
-  return { url, output: () => output.text(), call: serviceClient(url).call, stop };
+  await resume().catch(async (error: unknown) => {
+    rmSync(data, { recursive: true, force: true });
+    throw error;
+  });
+  return { url, output, call: serviceClient(url).call, pause, resume, stop };
 }

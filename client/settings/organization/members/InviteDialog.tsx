@@ -8,6 +8,7 @@ import { FormField, fieldInputProps } from "@/ui/FormField";
 import { TagInput } from "@/ui/tags/TagInput";
 import { useValidatedForm } from "@/ui/use-validated-form";
 import { inviteSchema, type InviteValues } from "./invite-form";
+import { UnreachableAlert } from "@/core/connection/UnreachableAlert";
 
 /**
  * The form lives inside the dialog's content, so every close empties it. It closes
@@ -16,7 +17,9 @@ import { inviteSchema, type InviteValues } from "./invite-form";
 function InviteForm({ onSent }: { onSent: () => void }) {
   const form = useValidatedForm<InviteValues>(inviteSchema, { emails: [] });
   const create = useCreate();
-  const send = form.handleSubmit((values) => create.mutate({ resource: "invites", values }, { onSuccess: onSent }));
+  const send = form.handleSubmit((values) =>
+    create.mutate({ resource: "invites", values, showsUnreachable: true }, { onSuccess: onSent }),
+  );
   return (
     <form noValidate onSubmit={send} className="grid gap-4">
       <Controller
@@ -34,6 +37,7 @@ function InviteForm({ onSent }: { onSent: () => void }) {
           </FormField>
         )}
       />
+      <UnreachableAlert error={create.error} />
       <Button type="submit" busy={create.isPending} className="justify-self-end">
         Send invites
       </Button>
