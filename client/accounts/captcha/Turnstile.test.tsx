@@ -1,9 +1,9 @@
-import { render, screen } from "@testing-library/react";
+import { act, render, screen } from "@testing-library/react";
 import { useState } from "react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { CaptchaScriptUrl, CaptchaSiteKey } from "@/core/settings";
 import { fakeTurnstile } from "../testing/fake-turnstile";
-import { Turnstile, type TurnstileAction } from "./Turnstile";
+import { CAPTCHA_UNAVAILABLE_TEXT, Turnstile, type TurnstileAction } from "./Turnstile";
 
 function TokenProbe({ action = "login" }: { action?: TurnstileAction }) {
   const [token, setToken] = useState("");
@@ -73,5 +73,29 @@ describe("Turnstile", () => {
     await screen.findByTestId("captcha");
     await new Promise((resolve) => setTimeout(resolve, 0));
     expect(provider.renders.map((r) => r.id)).toEqual(["w1", "w2"]);
+  });
+
+  it("says under the box when the script cannot be loaded, and loads it again every 8 s until it comes", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    try {
+      const provider = fakeTurnstile();
+      render(<TokenProbe />);
+      await provider.fail();
+      expect(screen.getByText(CAPTCHA_UNAVAILABLE_TEXT)).toHaveAttribute("role", "status");
+      expect(provider.scripts()).toHaveLength(0);
+
+      await act(() => vi.advanceTimersByTimeAsync(7999));
+      expect(provider.scripts()).toHaveLength(0);
+      await act(() => vi.advanceTimersByTimeAsync(1));
+      expect(provider.scripts()).toHaveLength(1);
+      await provider.fail();
+      await act(() => vi.advanceTimersByTimeAsync(8000));
+      await provider.ready();
+      expect(provider.renders).toHaveLength(1);
+      expect(screen.queryByText(CAPTCHA_UNAVAILABLE_TEXT)).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 });

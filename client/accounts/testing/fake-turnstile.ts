@@ -32,6 +32,12 @@ export function fakeTurnstile() {
       };
       await act(async () => window.onloadTurnstileCallback?.());
     },
+    /** The script could not be loaded (the provider is out of reach). */
+    async fail() {
+      await act(async () => {
+        this.scripts().at(-1)?.dispatchEvent(new Event("error"));
+      });
+    },
     /** The newest widget hands its callback a token. */
     async solve(token: string) {
       const callback = renders.at(-1)?.params.callback as (token: string) => void;

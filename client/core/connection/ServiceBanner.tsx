@@ -49,12 +49,7 @@ export function ServiceBanner() {
           <CloudOff aria-hidden="true" className="size-4 shrink-0" />
           <span className="font-medium">{UNREACHABLE_TEXT}</span>
           <NextTry at={nextTryAt} />
-          <Button
-            variant="outline"
-            size="sm"
-            className="ml-auto"
-            onClick={() => serviceReachability.retryNow()}
-          >
+          <Button variant="outline" size="sm" className="ml-auto" onClick={() => serviceReachability.retryNow()}>
             Retry now
           </Button>
         </div>

@@ -1,4 +1,4 @@
-import { onCallOutcome } from "./call-outcomes";
+import { onCallOutcome, type CallOutcome } from "./call-outcomes";
 
 export interface Reachability {
   /** False from a call that got no answer (or the system going offline) until the service answers again. */
@@ -33,7 +33,10 @@ const REACHABLE: Reachability = { reachable: true, nextTryAt: null };
  * checks the service with `probe` on a back-off until some call is answered
  * again; `probe` only has to make a call, whose outcome arrives like any other.
  */
-export function createServiceReachability(probe: () => Promise<unknown>): ServiceReachability {
+export function createServiceReachability(
+  probe: () => Promise<unknown>,
+  followOutcomes: (listener: (outcome: CallOutcome) => void) => unknown = onCallOutcome,
+): ServiceReachability {
   let state = REACHABLE;
   let attempt = 0;
   let timer: ReturnType<typeof setTimeout> | undefined;
@@ -60,14 +63,13 @@ export function createServiceReachability(probe: () => Promise<unknown>): Servic
     set({ reachable: false, nextTryAt: null });
     let giveUp: ReturnType<typeof setTimeout> | undefined;
     const patience = new Promise<void>((resolve) => (giveUp = setTimeout(resolve, CHECK_PATIENCE_MS)));
-    void Promise.race([probe().catch(() => undefined), patience])
-      .finally(() => {
-        clearTimeout(giveUp);
-        checking = false;
-        if (state.reachable) return;
-        attempt += 1;
-        scheduleCheck();
-      });
+    void Promise.race([probe().catch(() => undefined), patience]).finally(() => {
+      clearTimeout(giveUp);
+      checking = false;
+      if (state.reachable) return;
+      attempt += 1;
+      scheduleCheck();
+    });
   }
 
   const answered = () => {
@@ -81,7 +83,7 @@ export function createServiceReachability(probe: () => Promise<unknown>): Servic
     scheduleCheck();
   };
 
-  onCallOutcome((outcome) => (outcome === "answered" ? answered() : unanswered()));
+  followOutcomes((outcome) => (outcome === "answered" ? answered() : unanswered()));
 
   return {
     getState: () => state,

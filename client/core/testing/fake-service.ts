@@ -6,11 +6,14 @@ export interface FakeServiceState {
   organizations: { id: string; name: string }[];
   isOwner?: boolean;
   identity?: { firstName: string; lastName: string; email: string };
+  /** False: every call goes unanswered, as with the service stopped. */
+  reachable?: boolean;
 }
 
 /** Answers the frame's reads (sign-in check, identity, organizations, membership, empty projects, one project or budget request) like the service would. */
 export function fakeService(state: FakeServiceState) {
   const answer = (request: SentRequest): FakeAnswer => {
+    if (state.reachable === false) return "no answer";
     const url = new URL(request.url);
     const signedIn = state.validToken !== null && request.headers.authorization === `Bearer ${state.validToken}`;
     if (!signedIn) return { status: 401, body: { title: "Unauthorized" } };

@@ -1,3 +1,4 @@
+import type { ReactNode } from "react";
 import type { UseFormReturn } from "react-hook-form";
 import { Button } from "@/ui/Button";
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from "@/ui/Dialog";
@@ -10,10 +11,12 @@ interface DisableDialogProps {
   onClose: () => void;
   form: UseFormReturn<CodeValues>;
   onDisable: (values: CodeValues) => Promise<void>;
+  /** Said above the code field, such as a send that got no answer. */
+  notice?: ReactNode;
 }
 
 /** Asks for a current code before two-factor sign-in is switched off; a click outside does not close it. */
-export function DisableDialog({ open, codeValid, onClose, form, onDisable }: DisableDialogProps) {
+export function DisableDialog({ open, codeValid, onClose, form, onDisable, notice }: DisableDialogProps) {
   return (
     <Dialog open={open} onOpenChange={(next) => (next ? undefined : onClose())}>
       <DialogContent onInteractOutside={(event) => event.preventDefault()}>
@@ -26,6 +29,7 @@ export function DisableDialog({ open, codeValid, onClose, form, onDisable }: Dis
         </DialogHeader>
         <form noValidate onSubmit={form.handleSubmit(onDisable)} className="grid gap-4">
           {codeValid ? null : <CodeRefusedAlert />}
+          {notice}
           <CodeField form={form} id="disable-code" />
           <DialogFooter>
             <Button variant="outline" onClick={onClose}>

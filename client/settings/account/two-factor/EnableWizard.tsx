@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 import type { UseFormReturn } from "react-hook-form";
 import { Copy } from "lucide-react";
 import { Button } from "@/ui/Button";
@@ -28,6 +28,8 @@ interface EnableWizardProps {
   form: UseFormReturn<CodeValues>;
   onVerify: (values: CodeValues) => Promise<void>;
   onFinish: () => void;
+  /** Said above the code field, such as a send that got no answer. */
+  notice?: ReactNode;
 }
 
 function RecoverySentence({ sentence }: { sentence: string }) {
@@ -46,7 +48,7 @@ function RecoverySentence({ sentence }: { sentence: string }) {
 }
 
 /** The three steps of switching two-factor sign-in on; a click outside does not close it. */
-export function EnableWizard({ state, dispatch, form, onVerify, onFinish }: EnableWizardProps) {
+export function EnableWizard({ state, dispatch, form, onVerify, onFinish, notice }: EnableWizardProps) {
   const { step, setup } = state;
   const verify = form.handleSubmit(onVerify);
   const content = useRef<HTMLDivElement>(null);
@@ -99,6 +101,7 @@ export function EnableWizard({ state, dispatch, form, onVerify, onFinish }: Enab
         {step === 2 ? (
           <form noValidate onSubmit={verify} className="grid gap-4">
             {state.codeValid ? null : <CodeRefusedAlert />}
+            {notice}
             <CodeField form={form} id="enable-code" />
             <DialogFooter>
               <Button variant="outline" onClick={() => dispatch({ type: "back" })}>

@@ -1,7 +1,9 @@
-import { useReducer, useRef } from "react";
+import { useEffect, useReducer, useRef, useState } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { authKeys } from "@/core/auth/auth-keys";
 import { useGetIdentity } from "@/core/auth/use-get-identity";
+import { UnreachableAlert } from "@/core/connection/UnreachableAlert";
+import { isUnansweredCall } from "@/core/http-error";
 import { Button } from "@/ui/Button";
 import { Card, CardContent, CardDescription, CardHeader, CardTitle } from "@/ui/Card";
 import { useValidatedForm } from "@/ui/use-validated-form";
@@ -21,6 +23,23 @@ export function TwoFactorCard() {
   const enabled = identity?.twoFactorEnabled === true;
   // A reopening while the first request is still out must not send a second one.
   const setupPending = useRef(false);
+  // A code sent without an answer was not refused: the dialogs say so instead.
+  const [unanswered, setUnanswered] = useState<unknown>(undefined);
+  const sendCode = async (send: () => Promise<void>, done: () => void) => {
+    setUnanswered(undefined);
+    try {
+      await send();
+      done();
+    } catch (error) {
+      if (isUnansweredCall(error)) setUnanswered(error);
+      else dispatch({ type: "code-refused" });
+    }
+  };
+  const notice = <UnreachableAlert error={unanswered} />;
+  const dialogOpen = state.wizardOpen || state.disableOpen;
+  useEffect(() => {
+    if (!dialogOpen) setUnanswered(undefined);
+  }, [dialogOpen]);
 
   const finish = () => {
     dispatch({ type: "reset" });
@@ -39,23 +58,12 @@ export function TwoFactorCard() {
       .finally(() => (setupPending.current = false));
   };
 
-  const verify = async ({ oneTimePassword }: CodeValues) => {
-    try {
-      await verifyTwoFactorSetup(oneTimePassword);
-      dispatch({ type: "verified" });
-    } catch {
-      dispatch({ type: "code-refused" });
-    }
-  };
-
-  const disable = async ({ oneTimePassword }: CodeValues) => {
-    try {
-      await disableTwoFactor(oneTimePassword);
-      finish();
-    } catch {
-      dispatch({ type: "code-refused" });
-    }
-  };
+  const verify = ({ oneTimePassword }: CodeValues) =>
+    sendCode(
+      () => verifyTwoFactorSetup(oneTimePassword),
+      () => dispatch({ type: "verified" }),
+    );
+  const disable = ({ oneTimePassword }: CodeValues) => sendCode(() => disableTwoFactor(oneTimePassword), finish);
 
   return (
     <Card>
@@ -72,13 +80,14 @@ export function TwoFactorCard() {
           <Button onClick={openWizard}>Enable</Button>
         )}
       </CardContent>
-      <EnableWizard state={state} dispatch={dispatch} form={form} onVerify={verify} onFinish={finish} />
+      <EnableWizard state={state} dispatch={dispatch} form={form} onVerify={verify} onFinish={finish} notice={notice} />
       <DisableDialog
         open={state.disableOpen}
         codeValid={state.codeValid}
         onClose={() => dispatch({ type: "close-disable" })}
         form={form}
         onDisable={disable}
+        notice={notice}
       />
     </Card>
   );
