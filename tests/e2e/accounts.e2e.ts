@@ -105,7 +105,7 @@ describe("account screens against the reference service", () => {
     await context.close();
   });
 
-  it("says Please try again. when the service cannot be reached, and clears busy", async () => {
+  it("says so when the service cannot be reached, and clears busy", async () => {
     const account = newAccount("offline");
     await registerThroughApi(account);
     const { context, page } = await openClient(browser, "/login");
@@ -115,7 +115,9 @@ describe("account screens against the reference service", () => {
     await page.getByLabel("Email").fill(account.email);
     await page.getByLabel("Password", { exact: true }).fill(account.password);
     await page.getByRole("button", { name: "Sign in" }).click();
-    expect(await toast(page, "Failed to login.")).toContain("Please try again.");
+    expect(await toast(page, "Failed to login.")).toContain(
+      "Can't reach the Tamiro service. Check your connection and try again.",
+    );
     const button = page.getByRole("button", { name: "Sign in" });
     await expect.poll(() => button.isEnabled()).toBe(true);
     expect(await button.getAttribute("aria-busy")).toBeNull();

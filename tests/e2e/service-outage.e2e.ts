@@ -1,3 +1,5 @@
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join, resolve } from "node:path";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Locator, Page, Request } from "playwright-core";
 import { ownerOfNewOrganization, newProject, type SignedIn } from "../host/support/organization";
@@ -22,6 +24,7 @@ declare global {
 
 const UNREACHABLE = "Can't reach the Tamiro service.";
 const OUTAGE_TEST_TIMEOUT = 90_000;
+const logs = resolve(import.meta.dirname, "../../build/logs");
 
 let browser: Browser;
 let service: OwnService;
@@ -99,12 +102,17 @@ describe("without an answer from the service", () => {
     service = await startOwnService();
     browser = await launchChromium(service.chromiumArgs);
   });
-  // A test that stopped the service leaves it stopped; the next one starts it again.
+  // A test may leave the service stopped, and one started inside a test ends with it.
   beforeEach(() => service.start());
   afterAll(async () => {
     for (const context of contexts) await context.close();
     await browser?.close();
-    await service?.close();
+    if (!service) return;
+    await service.stop();
+    // Its request lines, kept for reading after a failed run.
+    mkdirSync(logs, { recursive: true });
+    writeFileSync(join(logs, "e2e-outage-service.log"), service.output());
+    await service.close();
   });
 
   it(
@@ -133,7 +141,7 @@ describe("without an answer from the service", () => {
 
       // The search's own retries are spent after about 7 s; none of them may toast.
       await page.waitForTimeout(9_000);
-      const searches = sent.filter((r) => new URL(r.url()).searchParams.get("filters[0][value]") === "Late");
+      const searches = sent.filter((r) => new URL(r.url()).searchParams.get("q") === "Late");
       expect(searches.length).toBeGreaterThan(0);
       expect(await banner(page).count()).toBe(1);
       expect(await toastsSeen(page)).toEqual([]);
@@ -193,7 +201,10 @@ describe("without an answer from the service", () => {
       expect(made).toHaveLength(1);
       expect(made[0]!.amount).toBe(420.5);
       expect(made[0]!.description).toContain("Two new mooring lines for the pier.");
-      expect(await toastsSeen(page)).toEqual([expect.stringContaining("Successfully created budget-request")]);
+      // The toasts' viewport loads with the first toast, a moment after the dialog closes.
+      await expect
+        .poll(() => toastsSeen(page))
+        .toEqual([expect.stringContaining("Successfully created budget-request")]);
     },
     OUTAGE_TEST_TIMEOUT,
   );

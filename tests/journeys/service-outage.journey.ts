@@ -46,7 +46,8 @@ describe("a start while the service is away", () => {
     try {
       await inWindow("service-outage-restarted", user, async (session) => {
         await waitForElement(session, BANNER, 20_000);
-        await waitForElement(session, "[data-slot='sidebar']");
+        // The signed-in frame: in a window this narrow its sidebar is a drawer behind the header's button.
+        await waitForElement(session, "[data-slot='page-header'] button[aria-label='Toggle sidebar']");
         expect(await bodyText(session)).toContain("Can't reach the Tamiro service. Retrying…");
         expect(await address(session)).toBe("/projects");
         expect(await projectCardTitles(session)).toEqual([]);
