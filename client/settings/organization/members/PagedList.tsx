@@ -4,6 +4,7 @@ import { useList } from "@/core/data/use-list";
 import { useSearchFilter } from "@/core/table/use-search-filter";
 import { PageStrip } from "@/ui/PageStrip";
 import { SearchInput } from "@/ui/SearchInput";
+import { StillLoading } from "@/ui/StillLoading";
 
 const PAGE_SIZE = 10;
 
@@ -29,14 +30,16 @@ export function PagedList<T>({
     setPage(1);
   }, []);
   const [search, setSearch] = useSearchFilter(filters, applySearch);
-  const { data } = useList<T>({ resource, pagination: { current: page, pageSize: PAGE_SIZE }, filters });
+  const { data, isPending } = useList<T>({ resource, pagination: { current: page, pageSize: PAGE_SIZE }, filters });
   const records = data?.data ?? [];
   const pageCount = Math.ceil((data?.total ?? 0) / PAGE_SIZE);
 
   return (
     <div className="grid gap-2">
       <SearchInput aria-label={`Search ${label}`} value={search} onChange={(event) => setSearch(event.target.value)} />
-      {records.length === 0 ? (
+      {isPending ? (
+        <StillLoading className="py-6" />
+      ) : records.length === 0 ? (
         <p className="py-6 text-center text-sm text-muted-foreground">{emptyText}</p>
       ) : (
         <ul aria-label={label} className="divide-y">
