@@ -37,7 +37,7 @@ export function OrganizationGuard({ onboarding }: { onboarding: ReactNode }) {
     // pages at once; they fill in when it answers, and stay mounted (with
     // whatever is being typed) until the list says otherwise.
     if (!reachable && SignInStore.getTenantId() && pathname !== ONBOARDING_PATH) showingPages.current = true;
-    return showingPages.current ? <Outlet /> : <StillLoading className="h-full w-full" />;
+    return showingPages.current ? <Outlet /> : <StillLoading className="h-full w-full p-8" />;
   }
   showingPages.current = false;
 

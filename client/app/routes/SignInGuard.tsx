@@ -48,7 +48,7 @@ export function SignInGuard({ group }: { group: RouteGroup }) {
   // Kept until this mount's answer comes, so the pages shown meanwhile stay mounted.
   authenticated ??= assumed.current;
   assumed.current = authenticated;
-  if (authenticated === undefined) return <StillLoading className="h-full" />;
+  if (authenticated === undefined) return <StillLoading className="h-full p-8" />;
 
   if (group === "authenticated-inner") {
     return authenticated ? <Outlet /> : <Navigate to={loginTarget(pathname, search)} />;

@@ -1,4 +1,4 @@
-import { render, screen, waitFor, within } from "@testing-library/react";
+import { render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { AppRoot } from "@/app/AppRoot";
@@ -28,15 +28,14 @@ describe("a signed-in start with the service away", () => {
     async (_, validToken, next) => {
       const state: FakeServiceState = { validToken, organizations: [{ id: "41", name: "First" }], reachable: false };
       startSignedIn(state);
-      const banner = await screen.findByText(UNREACHABLE, { selector: "span" }, { timeout: 3000 });
+      await screen.findByText(UNREACHABLE, { selector: "span" }, { timeout: 3000 });
       // The frame is loaded on demand.
       await waitFor(() => expect(document.querySelector('[data-slot="sidebar"]')).not.toBeNull(), { timeout: 3000 });
       expect(screen.queryByRole("heading", { name: "Login" })).toBeNull();
       expect(localStorage.getItem("token")).toBe("good");
 
       state.reachable = true;
-      const bar = banner.closest<HTMLElement>('[data-slot="service-banner"]')!;
-      await userEvent.setup().click(within(bar).getByRole("button", { name: "Retry now" }));
+      await userEvent.setup().click(await screen.findByRole("button", { name: "Retry now" }));
       await screen.findByText(next, {}, { timeout: 3000 });
       expect(screen.queryByText(UNREACHABLE, { selector: "span" })).toBeNull();
       expect(screen.getByText("Connected to the Tamiro service again.")).toBeInTheDocument();

@@ -6,7 +6,8 @@ import { useList } from "@/core/data/use-list";
 import { ServiceBaseUrl } from "@/core/settings";
 import { fakeFetch, type FakeAnswer, type SentRequest } from "@/core/testing/fake-fetch";
 import { testFrame } from "@/core/testing/test-frame";
-import { ServiceBanner, UNREACHABLE_TEXT } from "./ServiceBanner";
+import { ServiceBanner } from "./ServiceBanner";
+import { UNREACHABLE_TEXT } from "./service-texts";
 
 async function tick(ms = 0): Promise<void> {
   await act(() => vi.advanceTimersByTimeAsync(ms));

@@ -71,7 +71,7 @@ export function BudgetRequestScreen({ id }: { id: string }) {
     <PageFrame>
       <PageHeader title={request?.title ?? ""} showBackButton actions={actions} />
       <div className="grid min-h-0 flex-1 auto-rows-min gap-4 overflow-y-auto p-4 lg:grid-cols-3">
-        {query.isPending ? <StillLoading className="lg:col-span-3" /> : null}
+        {query.isPending ? <StillLoading className="p-8 lg:col-span-3" /> : null}
         <DescriptionCard request={request} className="min-w-0 lg:col-span-2" />
         <AmountCard request={request} className="min-w-0 self-start" />
       </div>
