@@ -128,11 +128,11 @@ describe("without an answer from the service", () => {
       await service.stop();
       await page.getByLabel("Search for budget requests").fill("Late");
       const shown = banner(page);
-      await shown.waitFor();
+      // Its button comes with the bar's own code, loaded with the first outage.
+      await shown.getByRole("button", { name: "Retry now" }).waitFor();
       const text = await shown.innerText();
       expect(text).toContain("Can't reach the Tamiro service. Retrying…");
       expect(text).toMatch(/Next try in \d+\s*s|Trying now…/);
-      await shown.getByRole("button", { name: "Retry now" }).waitFor();
       const [bannerBox, headingBox] = [
         await shown.boundingBox(),
         await page.getByRole("heading", { level: 1 }).boundingBox(),

@@ -5,7 +5,11 @@ import { RECONNECTED_TEXT, UNREACHABLE_TEXT } from "./service-texts";
 /** Said while the bar's own code loads, or if it cannot be loaded. */
 function PlainBar() {
   return (
-    <div data-slot="service-banner" className="shrink-0 border-b bg-muted px-4 py-2 text-sm text-foreground">
+    // As high as the bar with its button, so nothing moves when the bar comes.
+    <div
+      data-slot="service-banner"
+      className="flex min-h-12 shrink-0 items-center border-b bg-muted px-4 py-2 text-sm text-foreground"
+    >
       <span className="font-medium">{UNREACHABLE_TEXT}</span>
     </div>
   );

@@ -118,3 +118,34 @@ describe("the project screen", () => {
     ]);
   }, 15_000);
 });
+
+describe("deleting the project", () => {
+  it("does not read the deleted project again while the screen is still up, so its notification stays", async () => {
+    let deleted = false;
+    const { sent } = fakeFetch((request: SentRequest) => {
+      const path = new URL(request.url).pathname;
+      if (path === "/members/me") return { status: 200, body: { isOwner: true, permissions: [] } };
+      if (path === "/projects/7" && request.method === "DELETE") {
+        deleted = true;
+        return { status: 200, body: {} };
+      }
+      if (path === "/projects/7")
+        return deleted ? { status: 404, body: { message: "Not found" } } : { status: 200, body: project };
+      return { status: 200, body: { data: [], totalRecords: 0 } };
+    });
+    // The next screen is still loading: the project's screen stays up meanwhile, as when its code is fetched.
+    const never = new Promise<never>(() => undefined);
+    function Loading(): never {
+      throw never;
+    }
+    const { frame } = renderProjectRoute("/projects/:id", "/projects/7", <ProjectPage />, <Loading />);
+    const user = userEvent.setup();
+    await user.click(await screen.findByRole("button", { name: "Project actions" }));
+    await user.click(await screen.findByRole("menuitem", { name: "Delete" }));
+    await user.click(await screen.findByRole("button", { name: "Confirm" }));
+    await waitFor(() => expect(frame.shown()).toContainEqual(["Successfully deleted a project", "Success"]));
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    expect(frame.shown()).toEqual([["Successfully deleted a project", "Success"]]);
+    expect(sent.filter((r) => r.method === "GET" && r.url.endsWith("/projects/7"))).toHaveLength(1);
+  });
+});

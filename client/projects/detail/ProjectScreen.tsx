@@ -1,3 +1,4 @@
+import { useState } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { CirclePlus } from "lucide-react";
 import { useCan } from "@/core/access/use-can";
@@ -26,7 +27,10 @@ export function ProjectScreen({ id }: { id: string }) {
   const navigate = useNavigate();
   const location = useLocation();
   const { showUrl } = useNavigation();
-  const projectQuery = useOne<BaseRecord>({ resource: "projects", id });
+  // Once deleted, the project is not read again while the screen is still up
+  // (a refused read's notification would push out the deletion's).
+  const [deleted, setDeleted] = useState(false);
+  const projectQuery = useOne<BaseRecord>({ resource: "projects", id, enabled: !deleted });
   const project = projectQuery.data ? toProject(projectQuery.data.data) : undefined;
   const canUpdate = useCan({ resource: "project", action: "update" }).data?.can === true;
   const canDelete = useCan({ resource: "project", action: "delete" }).data?.can === true;
@@ -51,6 +55,7 @@ export function ProjectScreen({ id }: { id: string }) {
   // Leaves at once; the outcome shows on the project list.
   const deleteProject = () => {
     if (!project) return;
+    setDeleted(true);
     remove.mutate({ resource: "projects", id: project.id });
     navigate("/");
   };

@@ -8,9 +8,15 @@ import { SidebarProvider } from "@/ui/sidebar/SidebarProvider";
 /**
  * Renders a projects screen on its route inside the frame with the real
  * providers; notifications are recorded and failed reads are not retried.
- * Several addresses make a history whose last entry is shown.
+ * Several addresses make a history whose last entry is shown; `elsewhere` is
+ * what every other address shows.
  */
-export function renderProjectRoute(route: string, address: string | string[], screen: ReactElement) {
+export function renderProjectRoute(
+  route: string,
+  address: string | string[],
+  screen: ReactElement,
+  elsewhere: ReactElement = <p>elsewhere</p>,
+) {
   const frame = testFrame();
   frame.queryClient.setDefaultOptions({ queries: { ...frame.queryClient.getDefaultOptions().queries, retry: false } });
   const view = render(
@@ -20,7 +26,7 @@ export function renderProjectRoute(route: string, address: string | string[], sc
           <SidebarProvider>
             <Routes>
               <Route path={route} element={screen} />
-              <Route path="*" element={<p>elsewhere</p>} />
+              <Route path="*" element={elsewhere} />
             </Routes>
           </SidebarProvider>
         </TooltipProvider>
