@@ -5,6 +5,7 @@
 #include "gtk/asset_scheme.h"
 #include "gtk/navigation_guard.h"
 #include "gtk/outside_drops.h"
+#include "gtk/start_background.h"
 #include "gtk/window_icon.h"
 #include "platform/private_folder.h"
 
@@ -49,8 +50,12 @@ void loadStartPage(WebKitWebView* view, const app::AppConfig& config) {
 
 }  // namespace
 
+std::string webDataFolder(const app::AppConfig& config) {
+  return std::string(g_get_user_data_dir()) + "/" + config.identifier;
+}
+
 Result<WebKitWebContext*> createWebContext(const app::AppConfig& config) {
-  const std::string dataFolder = std::string(g_get_user_data_dir()) + "/" + config.identifier;
+  const std::string dataFolder = webDataFolder(config);
   const std::string cacheFolder = std::string(g_get_user_cache_dir()) + "/" + config.identifier;
   for (const auto& folder : {dataFolder, cacheFolder}) {
     if (auto made = platform::ensurePrivateFolder(folder); !made) return fail(made.error());
@@ -88,6 +93,7 @@ Result<MainWindow> createMainWindow(const app::AppConfig& config, WebKitWebConte
   keepOutsideDropsFromPage(main.webView);
 
   gtk_container_add(GTK_CONTAINER(main.window), GTK_WIDGET(main.webView));
+  paintStartBackground(main.window, main.webView, config, webDataFolder(config));
   g_signal_connect(main.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   g_signal_connect_swapped(main.webView, "close", G_CALLBACK(gtk_widget_destroy), main.window);
   loadStartPage(main.webView, config);

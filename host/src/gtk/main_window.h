@@ -16,6 +16,9 @@ struct MainWindow {
   WebKitWebView* webView = nullptr;
 };
 
+// The folder of the web view's persistent per-user data (local storage among it).
+std::string webDataFolder(const app::AppConfig& config);
+
 // Creates the web context with the program's persistent per-user data and the
 // in-process origin.
 Result<WebKitWebContext*> createWebContext(const app::AppConfig& config);

@@ -1,5 +1,7 @@
 #include "gtk/window_facts.h"
 
+#include "gtk/start_background.h"
+
 namespace tamiro::gtk {
 
 bridge::WindowFacts windowFacts(const MainWindow& main, const std::string& label) {
@@ -31,9 +33,7 @@ bridge::WindowFacts windowFacts(const MainWindow& main, const std::string& label
     facts.minimized = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     facts.fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
   }
-  gboolean dark = FALSE;
-  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
-  facts.theme = dark ? "dark" : "light";
+  facts.theme = desktopPrefersDark() ? "dark" : "light";
   return facts;
 }
 
