@@ -4,6 +4,7 @@ import { defineConfig } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { buildSettingDefaults } from "./client/core/build-setting-defaults.ts";
+import { startPages } from "./scripts/vite/start-pages.ts";
 
 const projectRoot = fileURLToPath(new URL(".", import.meta.url));
 const clientRoot = fileURLToPath(new URL("./client", import.meta.url));
@@ -32,7 +33,7 @@ export default defineConfig(({ mode }) => ({
   envDir: projectRoot,
   envPrefix: ["TAMIRO_"],
   publicDir: fileURLToPath(new URL("./assets/public", import.meta.url)),
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), startPages(fileURLToPath(import.meta.url))],
   resolve: {
     alias: [
       { find: /^\/client\//, replacement: `${clientRoot}/` },

@@ -11,6 +11,7 @@ export const hosts = {
   embedded: join(buildDir, "host/tamiro-bench"),
   blank: join(buildDir, "host/tamiro-bench-blank"),
   automation: join(buildDir, "host/tamiro-automation"),
+  frameWatch: join(buildDir, "host/tamiro-frame-watch"),
 };
 
 /** Xvfb on a display number it picks itself (it writes it to fd 3). */
@@ -69,11 +70,14 @@ export function userHome(display, template) {
 /**
  * Starts a bench host in `home` and answers once its page has written
  * "Tamiro first screen: <name>": the milliseconds since the process was
- * started, the screen's name and the running child.
+ * started, the screen's name and the running child. `watch(child, started)`,
+ * if given, is called as soon as the process runs, and what it answers is
+ * handed back as `watcher` (stopped here if the start fails).
  */
-export async function startToFirstScreen(binary, home, timeoutMs = 30_000) {
+export async function startToFirstScreen(binary, home, { timeoutMs = 30_000, watch } = {}) {
   const started = process.hrtime.bigint();
   const child = spawn(binary, [], { env: home.env, stdio: ["ignore", "pipe", "pipe"] });
+  const watcher = watch?.(child, started);
   let text = "";
   const outcome = await new Promise((resolveStart, reject) => {
     const timer = setTimeout(
@@ -95,9 +99,10 @@ export async function startToFirstScreen(binary, home, timeoutMs = 30_000) {
     child.once("exit", (code) => reject(new Error(`${binary} ended (${code}) before its first screen:\n${text}`)));
   }).catch(async (error) => {
     await stop(child);
+    await watcher?.stop();
     throw error;
   });
-  return { ...outcome, child };
+  return { ...outcome, child, watcher };
 }
 
 /** The process and every process below it (the WebKit web and network processes). */

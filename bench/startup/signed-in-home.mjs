@@ -1,7 +1,9 @@
-// A home whose profile holds a sign-in, made the way a user makes one: the
-// automation build of the same program (same identifier, so the same data
-// folder) driven through WebKitWebDriver types the account into the sign-in
-// screen and waits for the project list. Later starts copy this home.
+// A home whose profile holds a sign-in or a theme, made the way a user makes
+// one: the automation build of the same program (same identifier, so the same
+// data folder) driven through WebKitWebDriver types the account into the
+// sign-in screen and waits for the project list, or stores the theme and loads
+// the page again to see it take it. Closing the window writes local storage
+// out, where the host's next start reads the theme. Later starts copy this home.
 import { spawn } from "node:child_process";
 import { createServer } from "node:net";
 import { By, Capabilities, WebDriver } from "selenium-webdriver";
@@ -61,25 +63,53 @@ export async function driveHost(home) {
   };
 }
 
-/** Signs `account` in once in a new home; answers that home (remove it when done). */
-export async function signedInHome(display, account) {
+const signInScreen = "Forgot your password?";
+const showsProjects = "return document.querySelectorAll('[data-testid=project-card]').length > 0";
+
+/**
+ * Loads the page again with `theme` stored, and waits until it shows its
+ * screen in that theme.
+ */
+async function storeTheme(session, theme, shown) {
+  const { driver } = session;
+  const before = await driver.executeScript("return performance.timeOrigin");
+  await driver.executeScript("localStorage.setItem('app-theme', arguments[0]); location.reload()", theme);
+  await waitFor(`the page again in the ${theme} theme`, async () =>
+    driver.executeScript(
+      "return performance.timeOrigin !== arguments[0] && document.documentElement.classList.contains(arguments[1])",
+      before,
+      theme,
+    ),
+  );
+  await shown();
+}
+
+/**
+ * A new home made by the automation build (remove it when done): with
+ * `account` signed in if given, and `theme` stored if given.
+ */
+export async function preparedHome(display, { account, theme } = {}) {
   const home = userHome(display);
   let session;
   try {
     session = await driveHost(home);
     const { driver } = session;
-    await session.waitForText("Forgot your password?");
-    await driver.findElement(By.css("#email")).sendKeys(account.email);
-    await driver.findElement(By.css("#password")).sendKeys(account.password);
-    await session.waitForText("Verified locally");
-    await driver.findElement(By.css("form button[type=submit]")).click();
-    await waitFor("the project list", async () =>
-      driver.executeScript("return document.querySelectorAll('[data-testid=project-card]').length > 0"),
-    );
-    const stored = await driver.executeScript(
-      "return [localStorage.getItem('token'), localStorage.getItem('tenantId')]",
-    );
-    if (!stored[0] || !stored[1]) throw new Error("the sign-in left no token or organization in the profile");
+    const shown = account
+      ? () => waitFor("the project list", async () => driver.executeScript(showsProjects))
+      : () => session.waitForText(signInScreen);
+    await session.waitForText(signInScreen);
+    if (account) {
+      await driver.findElement(By.css("#email")).sendKeys(account.email);
+      await driver.findElement(By.css("#password")).sendKeys(account.password);
+      await session.waitForText("Verified locally");
+      await driver.findElement(By.css("form button[type=submit]")).click();
+      await shown();
+      const stored = await driver.executeScript(
+        "return [localStorage.getItem('token'), localStorage.getItem('tenantId')]",
+      );
+      if (!stored[0] || !stored[1]) throw new Error("the sign-in left no token or organization in the profile");
+    }
+    if (theme) await storeTheme(session, theme, shown);
   } catch (error) {
     await session?.end();
     home.remove();
@@ -88,3 +118,6 @@ export async function signedInHome(display, account) {
   await session.end();
   return home;
 }
+
+/** Signs `account` in once in a new home; answers that home (remove it when done). */
+export const signedInHome = (display, account, options = {}) => preparedHome(display, { ...options, account });

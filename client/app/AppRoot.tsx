@@ -1,3 +1,5 @@
+import type { ReactNode } from "react";
+import type { QueryClient } from "@tanstack/react-query";
 import { BrowserRouter } from "react-router";
 import { AccessControlProvider } from "@/core/access-control-provider";
 import { AuthProvider } from "@/core/auth-provider";
@@ -20,14 +22,29 @@ import { useNoContextMenu } from "./use-no-context-menu";
  * frame with its providers, resources and routes, and the toasts beside it.
  * The router bindings are React Router's own hooks, used by the frame's pieces.
  */
-export function AppRoot() {
+export function AppRoot({ queryClient }: { queryClient?: QueryClient }) {
+  return <AppTree queryClient={queryClient} router={(children) => <BrowserRouter>{children}</BrowserRouter>} />;
+}
+
+/**
+ * Everything the client renders, under the router `router` gives: the browser's
+ * address in the window, a fixed one when the start pages are written at build time.
+ */
+export function AppTree({
+  router,
+  queryClient,
+}: {
+  router: (children: ReactNode) => ReactNode;
+  queryClient?: QueryClient;
+}) {
   useNoContextMenu();
   return (
     <ErrorBoundary>
-      <BrowserRouter>
+      {router(
         <DeepLinkListener>
           <ThemeProvider>
             <FrameProvider
+              queryClient={queryClient}
               dataProvider={DataProvider}
               authProvider={AuthProvider}
               accessControlProvider={AccessControlProvider}
@@ -46,8 +63,8 @@ export function AppRoot() {
             </FrameProvider>
             <DeferredToaster />
           </ThemeProvider>
-        </DeepLinkListener>
-      </BrowserRouter>
+        </DeepLinkListener>,
+      )}
     </ErrorBoundary>
   );
 }

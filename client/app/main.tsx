@@ -1,7 +1,11 @@
 import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
+import { createRoot, hydrateRoot } from "react-dom/client";
 import { AppRoot } from "./AppRoot";
 import { preloadFirstScreen } from "./routes/first-screen";
+import { prefetchFirstReads } from "./start-page/first-reads";
+import { readLaunchLinks } from "./start-page/launch-links";
+import { deepLinkTarget } from "@/core/deep-links/deep-link-target";
+import { primeLaunchLinks } from "@/core/deep-links/DeepLinkListener";
 import { WebFontUrl } from "@/core/settings";
 
 // A production build may name an outside style sheet for the typeface; Inter
@@ -17,10 +21,27 @@ const container = document.getElementById("root");
 if (!container) throw new Error('The start page has no element with id "root"');
 
 console.info("Tamiro client started");
-preloadFirstScreen(window.location.pathname);
+const queryClient = prefetchFirstReads();
 
-createRoot(container).render(
+// The first render waits for the first screen's code and the launch's links,
+// so it shows that screen at once: over the start page the build wrote, which
+// stays on screen meanwhile.
+const [, launchLinks] = await Promise.all([preloadFirstScreen(window.location.pathname), readLaunchLinks()]);
+primeLaunchLinks(launchLinks);
+
+const app = (
   <StrictMode>
-    <AppRoot />
-  </StrictMode>,
+    <AppRoot queryClient={queryClient} />
+  </StrictMode>
 );
+// The sign-in form is taken over as it stands (what is typed stays); a launch
+// that follows a link first renders nothing, so it starts afresh.
+const followsLink = launchLinks[0] !== undefined && deepLinkTarget(launchLinks[0]) !== null;
+if (container.dataset.startPage === "sign-in" && !followsLink) {
+  hydrateRoot(container, app, {
+    onRecoverableError: (error) => console.error("The start page and the first render differ", error),
+  });
+} else {
+  // The first commit replaces whatever the start page put there.
+  createRoot(container).render(app);
+}

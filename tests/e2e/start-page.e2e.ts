@@ -1,6 +1,16 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { Browser } from "playwright-core";
+import type { Browser, BrowserContext, Page, Request } from "playwright-core";
+import { ownerOfNewOrganization } from "../host/support/organization";
 import { launchChromium, openPage } from "./support/browser";
+import { newAccount, storeSignIn } from "./support/frame-session";
+import { E2E_SERVICE_URL, E2E_WEB_URL } from "./support/ports";
+import { serviceClient } from "../support/service-client";
+
+declare global {
+  interface Window {
+    __startPage?: { email: Element | null; firstContent: string | null; sawSignInForm: boolean };
+  }
+}
 
 let browser: Browser;
 beforeAll(async () => {
@@ -54,6 +64,119 @@ describe("start page", () => {
     await page.mouse.move(470, 250);
     await page.mouse.wheel(0, 2000);
     await expect.poll(async () => (await lastLink.boundingBox())?.y ?? Infinity).toBeLessThan(500);
+    await context.close();
+  });
+});
+
+/**
+ * A page that notes, from before its own scripts run, what the start page
+ * showed: the sign-in form's e-mail field, the first thing put into the app's
+ * container, and whether a sign-in form was ever in the document. Console
+ * errors and warnings, and the first-screen line, are collected.
+ */
+async function watchedStart(context: BrowserContext) {
+  await context.addInitScript(() => {
+    const seen: NonNullable<Window["__startPage"]> = { email: null, firstContent: null, sawSignInForm: false };
+    window.__startPage = seen;
+    new MutationObserver(() => {
+      const root = document.getElementById("root");
+      const first = root?.firstElementChild;
+      if (seen.firstContent === null && first) {
+        seen.firstContent = root!.querySelector("[data-slot=signed-in-skeleton], form") ? "skeleton-or-form" : "";
+        seen.firstContent = root!.querySelector("form #email") ? "sign-in form" : seen.firstContent;
+        seen.firstContent = root!.querySelector("[data-slot=signed-in-skeleton]")
+          ? "signed-in skeleton"
+          : seen.firstContent;
+        seen.email = document.getElementById("email");
+      }
+      if (document.getElementById("email")) seen.sawSignInForm = true;
+    }).observe(document, { childList: true, subtree: true });
+  });
+  const page = await context.newPage();
+  const complaints: string[] = [];
+  page.on("console", (message) => {
+    if (message.type() === "error" || message.type() === "warning") complaints.push(message.text());
+  });
+  page.on("pageerror", (error) => complaints.push(error.message));
+  // The service calls in order: "GET /path" when sent, "answered GET /path" when answered.
+  const calls: string[] = [];
+  const name = (request: Request) => `${request.method()} ${new URL(request.url()).pathname}`;
+  page.on("request", (request) => {
+    if (request.url().startsWith(E2E_SERVICE_URL)) calls.push(name(request));
+  });
+  page.on("requestfinished", (request) => {
+    if (request.url().startsWith(E2E_SERVICE_URL)) calls.push(`answered ${name(request)}`);
+  });
+  const firstScreen = page.waitForEvent("console", {
+    predicate: (message) => message.text().startsWith("Tamiro first screen:"),
+    timeout: 20_000,
+  });
+  return { page, complaints, calls, firstScreen };
+}
+
+const startPageState = (page: Page) =>
+  page.evaluate(() => ({
+    startPage: document.getElementById("root")?.dataset.startPage,
+    firstContent: window.__startPage?.firstContent,
+    sameEmailField: window.__startPage?.email === document.getElementById("email"),
+    sawSignInForm: window.__startPage?.sawSignInForm,
+    path: location.pathname,
+  }));
+
+describe("the start page written at build time", () => {
+  it("shows the sign-in form before any script, and the script takes it over as it stands", async () => {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 720 } });
+    const { page, complaints, firstScreen } = await watchedStart(context);
+    // The client's script waits until something has been typed into the drawn form.
+    let releaseScript = () => {};
+    const scriptHeld = new Promise<void>((resolve) => (releaseScript = resolve));
+    await page.route(/\/assets\/index-[\w-]+\.js$/, async (route) => {
+      await scriptHeld;
+      await route.continue();
+    });
+    await page.goto(`${E2E_WEB_URL}/`, { waitUntil: "commit" });
+    await page.locator("#email").fill("early@example.com");
+    releaseScript();
+    expect((await firstScreen).text()).toBe("Tamiro first screen: sign-in");
+
+    expect(await startPageState(page)).toEqual({
+      startPage: "sign-in",
+      firstContent: "sign-in form",
+      sameEmailField: true,
+      sawSignInForm: true,
+      path: "/login",
+    });
+    // What was typed before the script ran is still there, and the form now checks it.
+    await expect.poll(() => page.locator("#email").inputValue()).toBe("early@example.com");
+    await page.getByRole("button", { name: "Sign in" }).click();
+    await page.getByText("Password is required").waitFor();
+    expect(await page.locator("#email").getAttribute("aria-invalid")).not.toBe("true");
+    expect(complaints).toEqual([]);
+    await context.close();
+  });
+
+  it("draws the signed-in outline, never the sign-in form, on a start with a token", async () => {
+    const owner = await ownerOfNewOrganization(
+      serviceClient(E2E_SERVICE_URL),
+      newAccount("Starter", "Page"),
+      "Start page",
+    );
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    await storeSignIn(context, { token: owner.token, tenantId: owner.tenantId, "app-theme": "dark" });
+    const { page, complaints, calls, firstScreen } = await watchedStart(context);
+    await page.goto(`${E2E_WEB_URL}/`);
+    expect((await firstScreen).text()).toBe("Tamiro first screen: projects");
+    // The organizations are asked beside the sign-in check, not after its answer.
+    expect(calls.slice(0, 2).sort()).toEqual(["GET /account/info", "GET /tenants"]);
+    expect(calls.indexOf("GET /tenants")).toBeLessThan(calls.indexOf("answered GET /account/info"));
+    expect(await startPageState(page)).toMatchObject({
+      startPage: "signed-in",
+      firstContent: "signed-in skeleton",
+      sawSignInForm: false,
+      path: "/projects",
+    });
+    expect(await page.evaluate(() => document.documentElement.className)).toBe("dark");
+    expect(complaints).toEqual([]);
     await context.close();
   });
 });

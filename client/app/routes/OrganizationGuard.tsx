@@ -3,8 +3,9 @@ import { Navigate, Outlet, useLocation } from "react-router";
 import type { BaseRecord } from "@/core/data-provider-types";
 import { SignInStore } from "@/core/sign-in-store";
 import { useList } from "@/core/data/use-list";
+import { FIRST_ORGANIZATIONS, FIRST_ORGANIZATIONS_KEY, useStartRead } from "@/app/start-page/first-reads";
 import { useServiceReachability } from "@/core/connection/reachability";
-import { StillLoading } from "@/ui/StillLoading";
+import { SignedInSkeleton } from "@/app/layout/SignedInSkeleton";
 
 export const ONBOARDING_PATH = "/onboarding";
 
@@ -26,18 +27,21 @@ export function OrganizationGuard({ onboarding }: { onboarding: ReactNode }) {
   const { pathname } = useLocation();
   const { reachable } = useServiceReachability();
   const showingPages = useRef(false);
-  const { data, isError, failureCount, isFetchedAfterMount } = useList({
-    resource: "tenants",
-    pagination: { current: 1, pageSize: 10 },
+  // The start's own read, asked before this guard was there, counts as this mount's.
+  const fromStart = useStartRead(FIRST_ORGANIZATIONS_KEY);
+  const { data, isError, failureCount, isFetchedAfterMount, dataUpdatedAt } = useList({
+    ...FIRST_ORGANIZATIONS,
+    refetchOnMount: !fromStart,
   });
+  const startAnswer = fromStart && dataUpdatedAt > 0;
 
   // A cached list may belong to the previous user: only this mount's answers count.
-  if (!data || !isFetchedAfterMount || isError || failureCount > 0) {
+  if (!data || !(isFetchedAfterMount || startAnswer) || isError || failureCount > 0) {
     // With the service away, a user who has an organization gets the signed-in
     // pages at once; they fill in when it answers, and stay mounted (with
     // whatever is being typed) until the list says otherwise.
     if (!reachable && SignInStore.getTenantId() && pathname !== ONBOARDING_PATH) showingPages.current = true;
-    return showingPages.current ? <Outlet /> : <StillLoading className="h-full w-full p-8" />;
+    return showingPages.current ? <Outlet /> : <SignedInSkeleton />;
   }
   showingPages.current = false;
 

@@ -1,10 +1,13 @@
 import { useEffect, useRef } from "react";
 import { useQueryClient } from "@tanstack/react-query";
 import { Navigate, Outlet, useLocation } from "react-router";
+import { authKeys } from "@/core/auth/auth-keys";
 import { useIsAuthenticated } from "@/core/auth/use-is-authenticated";
 import { useServiceReachability } from "@/core/connection/reachability";
 import { SignInStore } from "@/core/sign-in-store";
 import { StillLoading } from "@/ui/StillLoading";
+import { SignedInSkeleton } from "@/app/layout/SignedInSkeleton";
+import { useStartRead } from "@/app/start-page/first-reads";
 import { homeRoute } from "@/core/resources/resource-table";
 import { useFrameResources } from "@/core/resources/ResourcesProvider";
 
@@ -25,7 +28,16 @@ export function loginTarget(pathname: string, search: string): string {
  * fill in once it answers.
  */
 export function SignInGuard({ group }: { group: RouteGroup }) {
-  const { data, isFetchedAfterMount } = useIsAuthenticated();
+  // The start's own check, asked before any guard was there, counts as this mount's.
+  const fromStart = useStartRead(authKeys.check);
+  const {
+    data,
+    isFetchedAfterMount: answeredAfterMount,
+    dataUpdatedAt,
+  } = useIsAuthenticated({
+    refetchOnMount: !fromStart,
+  });
+  const isFetchedAfterMount = (fromStart && dataUpdatedAt > 0) || answeredAfterMount;
   const { reachable } = useServiceReachability();
   const assumed = useRef<boolean | undefined>(undefined);
   const { pathname, search } = useLocation();
@@ -41,14 +53,17 @@ export function SignInGuard({ group }: { group: RouteGroup }) {
   }, [signedOutPage, queryClient]);
 
   // An earlier answer may be out of date (a sign-out elsewhere): wait for this mount's own.
-  let authenticated = isFetchedAfterMount ? data?.authenticated : undefined;
+  // Without a token there is nothing to wait for, so the sign-in form is there at once.
+  let authenticated = SignInStore.getToken() === null ? false : isFetchedAfterMount ? data?.authenticated : undefined;
   if (authenticated === undefined && !reachable && SignInStore.getToken() !== null) {
     authenticated = data?.authenticated ?? true;
   }
   // Kept until this mount's answer comes, so the pages shown meanwhile stay mounted.
   authenticated ??= assumed.current;
   assumed.current = authenticated;
-  if (authenticated === undefined) return <StillLoading className="h-full p-8" />;
+  if (authenticated === undefined) {
+    return group === "authenticated-inner" ? <SignedInSkeleton /> : <StillLoading className="h-full p-8" />;
+  }
 
   if (group === "authenticated-inner") {
     return authenticated ? <Outlet /> : <Navigate to={loginTarget(pathname, search)} />;

@@ -50,12 +50,13 @@ export function firstScreens(pathname: string, signedIn: boolean): LazyScreen[] 
 }
 
 /**
- * Starts loading the first screen's code, all of it at once, while the
- * providers mount and the sign-in check runs, so that code is not a second
- * wait after them.
+ * Loads the first screen's code, all of it at once; settles when it is there
+ * (or could not be loaded: the screen then tries again when it is shown).
  */
-export function preloadFirstScreen(pathname: string): void {
-  for (const screen of firstScreens(pathname, SignInStore.getToken() !== null)) {
-    screen.preload().catch((error: unknown) => console.warn("A screen could not be loaded ahead", error));
-  }
+export async function preloadFirstScreen(pathname: string): Promise<void> {
+  await Promise.all(
+    firstScreens(pathname, SignInStore.getToken() !== null).map((screen) =>
+      screen.preload().catch((error: unknown) => console.warn("A screen could not be loaded ahead", error)),
+    ),
+  );
 }

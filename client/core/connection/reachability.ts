@@ -10,8 +10,11 @@ const probe = () => ApiClient.get(`${ServiceBaseUrl}/account/info`);
 /** The client's one view of whether the service answers. */
 export const serviceReachability: ServiceReachability = createServiceReachability(probe);
 
+// A page drawn ahead of time, and its first render in the window, assume the service answers.
+const REACHABLE_AT_START: Reachability = { reachable: true, nextTryAt: null };
+
 export function useServiceReachability(): Reachability {
-  return useSyncExternalStore(serviceReachability.subscribe, serviceReachability.getState);
+  return useSyncExternalStore(serviceReachability.subscribe, serviceReachability.getState, () => REACHABLE_AT_START);
 }
 
 /**

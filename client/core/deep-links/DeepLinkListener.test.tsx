@@ -1,7 +1,7 @@
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup as cleanupRender, render, screen, waitFor } from "@testing-library/react";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { DeepLinkListener } from "./DeepLinkListener";
+import { DeepLinkListener, primeLaunchLinks } from "./DeepLinkListener";
 
 // A stand-in for the host's call object: a current list and the listeners the
 // page registered, so a test can play a later launch handing over a link.
@@ -69,6 +69,28 @@ describe("DeepLinkListener", () => {
     expect(addressesShown.every((address) => address === "/login-callback?token=abc")).toBe(true);
   });
 
+  it("uses links read before the first render: pages at once without one, only the link's page with one", async () => {
+    const first = fakeHost(null);
+    primeLaunchLinks([]);
+    renderApp();
+    // No wait: the first render already shows the page.
+    expect(screen.getByTestId("where")).toHaveTextContent(/^\/$/);
+    await waitFor(() => expect(first.listeners).toHaveLength(1));
+    cleanupRender();
+
+    const host = fakeHost(["tamiro://projects/9"]);
+    primeLaunchLinks(["tamiro://projects/9"]);
+    addressesShown.length = 0;
+    renderApp();
+    await waitFor(() => expect(screen.getByTestId("where")).toHaveTextContent("/projects/9"));
+    expect(addressesShown.every((address) => address === "/projects/9")).toBe(true);
+    // The links are read once: the host was not asked again, only listened to.
+    await waitFor(() => expect(host.listeners).toHaveLength(1));
+    expect(vi.mocked(window.__TAMIRO_HOST__!.invoke).mock.calls.map(([command]) => command)).toEqual([
+      "plugin:event|listen",
+    ]);
+  });
+
   it("follows links handed over later, navigating again for the same link", async () => {
     const host = fakeHost(null);
     renderApp();
@@ -96,10 +118,10 @@ describe("DeepLinkListener", () => {
     expect(screen.getByTestId("where")).toHaveTextContent("/projects/3");
   });
 
-  it("lets the client work on without a host", async () => {
+  it("lets the client work on without a host, quietly", async () => {
     const errors = vi.spyOn(console, "error").mockImplementation(() => {});
     renderApp();
-    await waitFor(() => expect(errors).toHaveBeenCalledTimes(2));
-    expect(screen.getByTestId("where")).toHaveTextContent(/^\/$/);
+    await waitFor(() => expect(screen.getByTestId("where")).toHaveTextContent(/^\/$/));
+    expect(errors).not.toHaveBeenCalled();
   });
 });

@@ -1,9 +1,20 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
-import { getCurrentDeepLinks, listenHostEvent } from "../host-bridge";
+import { getCurrentDeepLinks, HostUnavailableError, listenHostEvent } from "../host-bridge";
 import { deepLinkTarget } from "./deep-link-target";
 
 export const DEEP_LINK_EVENT = "deep-link://new-url";
+
+// The launch's links when the start read them before the first render.
+let primedLaunchLinks: string[] | undefined;
+
+/**
+ * Hands the launch's links, read before the first render, to the listener
+ * about to mount, so its first render is already the one after that read.
+ */
+export function primeLaunchLinks(links: string[]): void {
+  primedLaunchLinks = links;
+}
 
 /**
  * Turns tamiro:// links the host receives into in-app navigation: the link
@@ -22,10 +33,13 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
   const navigateRef = useRef(navigate);
   navigateRef.current = navigate;
   const location = useLocation();
-  const [links, setLinks] = useState<string[]>([]);
-  const [launchLinkRead, setLaunchLinkRead] = useState(false);
+  const [primed] = useState(() => primedLaunchLinks);
+  const [links, setLinks] = useState<string[]>(primed ?? []);
+  const [launchLinkRead, setLaunchLinkRead] = useState(primed !== undefined);
   // The history entry shown while the launch's link is being followed.
-  const [launchEntry, setLaunchEntry] = useState<string | null>(null);
+  const [launchEntry, setLaunchEntry] = useState<string | null>(() =>
+    primed?.[0] !== undefined && deepLinkTarget(primed[0]) !== null ? location.key : null,
+  );
   const locationKey = useRef(location.key);
   locationKey.current = location.key;
   const started = useRef(false);
@@ -33,6 +47,7 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
   useEffect(() => {
     if (started.current) return;
     started.current = true;
+    primedLaunchLinks = undefined; // used once: a later mount reads afresh
     // Every refresh sets a new list, so an unchanged link still navigates.
     const refresh = async () => {
       const current = [...((await getCurrentDeepLinks()) ?? [])];
@@ -40,24 +55,27 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
       return current;
     };
     void (async () => {
-      try {
-        if ((await getCurrentDeepLinks()) !== null) {
-          const first = (await refresh())[0];
-          if (first !== undefined && deepLinkTarget(first) !== null) setLaunchEntry(locationKey.current);
+      if (primed === undefined) {
+        try {
+          if ((await getCurrentDeepLinks()) !== null) {
+            const first = (await refresh())[0];
+            if (first !== undefined && deepLinkTarget(first) !== null) setLaunchEntry(locationKey.current);
+          }
+        } catch (error) {
+          if (!(error instanceof HostUnavailableError)) console.error("Reading the current deep links failed", error);
         }
-      } catch (error) {
-        console.error("Reading the current deep links failed", error);
+        setLaunchLinkRead(true);
       }
-      setLaunchLinkRead(true);
       try {
         await listenHostEvent(DEEP_LINK_EVENT, () => {
           refresh().catch((error) => console.error("Reading the current deep links failed", error));
         });
       } catch (error) {
-        console.error("Listening for deep links failed", error);
+        // Without a host (a plain browser) there are no deep links to hear of.
+        if (!(error instanceof HostUnavailableError)) console.error("Listening for deep links failed", error);
       }
     })();
-  }, []);
+  }, [primed]);
 
   useEffect(() => {
     const first = links[0];

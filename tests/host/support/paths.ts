@@ -7,6 +7,8 @@ export const projectRoot = resolve(import.meta.dirname, "../../..");
 export const hostBuildDir = resolve(projectRoot, process.env.TAMIRO_HOST_BUILD_DIR ?? "build/cmake");
 export const hostBinary = join(hostBuildDir, "host/tamiro");
 export const automationHostBinary = join(hostBuildDir, "host/tamiro-automation");
+/** Writes a line for every change of what a program's window shows (see host/tools/frame_watch.cpp). */
+export const frameWatchBinary = join(hostBuildDir, "host/tamiro-frame-watch");
 
 /** A fresh home for one test's user: its own data, cache and runtime folders. */
 export function freshUserEnvironment(display: string): NodeJS.ProcessEnv {
