@@ -23,25 +23,31 @@ if (!container) throw new Error('The start page has no element with id "root"');
 console.info("Tamiro client started");
 const queryClient = prefetchFirstReads();
 
-// The first render waits for the first screen's code and the launch's links,
-// so it shows that screen at once: over the start page the build wrote, which
-// stays on screen meanwhile.
-const [, launchLinks] = await Promise.all([preloadFirstScreen(window.location.pathname), readLaunchLinks()]);
-primeLaunchLinks(launchLinks);
-
-const app = (
-  <StrictMode>
-    <AppRoot queryClient={queryClient} />
-  </StrictMode>
-);
-// The sign-in form is taken over as it stands (what is typed stays); a launch
-// that follows a link first renders nothing, so it starts afresh.
-const followsLink = launchLinks[0] !== undefined && deepLinkTarget(launchLinks[0]) !== null;
-if (container.dataset.startPage === "sign-in" && !followsLink) {
-  hydrateRoot(container, app, {
-    onRecoverableError: (error) => console.error("The start page and the first render differ", error),
-  });
-} else {
-  // The first commit replaces whatever the start page put there.
-  createRoot(container).render(app);
+/**
+ * The first render waits for the first screen's code and the launch's links,
+ * so it shows that screen at once: over the start page the build wrote, which
+ * stays on screen meanwhile. (No top-level await: it would split the initial
+ * script into pieces.)
+ */
+async function render(root: HTMLElement) {
+  const [, launchLinks] = await Promise.all([preloadFirstScreen(window.location.pathname), readLaunchLinks()]);
+  primeLaunchLinks(launchLinks);
+  const app = (
+    <StrictMode>
+      <AppRoot queryClient={queryClient} />
+    </StrictMode>
+  );
+  // The sign-in form is taken over as it stands (what is typed stays); a launch
+  // that follows a link first renders nothing, so it starts afresh.
+  const followsLink = launchLinks[0] !== undefined && deepLinkTarget(launchLinks[0]) !== null;
+  if (root.dataset.startPage === "sign-in" && !followsLink) {
+    hydrateRoot(root, app, {
+      onRecoverableError: (error) => console.error("The start page and the first render differ", error),
+    });
+  } else {
+    // The first commit replaces whatever the start page put there.
+    createRoot(root).render(app);
+  }
 }
+
+void render(container);
