@@ -62,7 +62,24 @@ export async function buildChunks() {
   return chunks;
 }
 
-const entryOf = (chunks) => chunks.filter((chunk) => chunk.isEntry && chunk.name === "index");
+// The initial script: the entry and the client it starts right after the start
+// page's first frame.
+const START_CLIENT = resolve(projectRoot, "client/app/start-client.tsx");
+const entryOf = (chunks) =>
+  chunks.filter((chunk) => (chunk.isEntry && chunk.name === "index") || chunk.facadeModuleId === START_CLIENT);
+
+/** The built bytes of the initial script (raw and Brotli, each file packed on its own), and its files. */
+export function initialScript(chunks) {
+  let raw = 0;
+  let brotli = 0;
+  const files = closure(chunks, entryOf(chunks)).map((chunk) => chunk.fileName);
+  for (const file of files) {
+    const bytes = readFileSync(resolve(outDir, file));
+    raw += bytes.length;
+    brotli += packed(bytes);
+  }
+  return { raw, brotli, files };
+}
 
 /** The initial script's modules grouped by origin, with their rendered and Brotli bytes, largest first. */
 export function initialModules(chunks) {

@@ -7,13 +7,12 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 import { brotliCompressSync, constants } from "node:zlib";
-import { buildChunks, initialModules, screenDownload } from "./initial-modules.mjs";
+import { buildChunks, initialModules, initialScript, screenDownload } from "./initial-modules.mjs";
 
 const web = resolve(import.meta.dirname, "../../build/web");
 const page = readFileSync(resolve(web, "index.html"), "utf8");
-const script = /<script[^>]+src="([^"]+)"/.exec(page)?.[1];
 const sheet = /<link[^>]+rel="stylesheet"[^>]+href="([^"]+)"/.exec(page)?.[1];
-if (!script || !sheet) throw new Error("build/web/index.html names no script or style sheet");
+if (!sheet) throw new Error("build/web/index.html names no style sheet");
 
 const reference = { script: [1_779_393, 484_645], sheet: [67_267, 11_662] };
 function measure(path) {
@@ -21,11 +20,15 @@ function measure(path) {
   const packed = brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } });
   return [bytes.length, packed.length];
 }
+const chunks = await buildChunks();
+const initial = initialScript(chunks);
 const rows = [
-  ["initial script", measure(script), reference.script],
+  ["initial script", [initial.raw, initial.brotli], reference.script],
   ["style sheet", measure(sheet), reference.sheet],
 ];
-console.log("Initial download, bytes (raw / Brotli q11), against the reference build:");
+console.log(
+  `Initial download, bytes (raw / Brotli q11), against the reference build (the initial script: ${initial.files.join(", ")}):`,
+);
 for (const [name, [raw, packed], [refRaw, refPacked]] of rows) {
   console.log(
     `  ${name.padEnd(15)} ${String(raw).padStart(9)} / ${String(packed).padStart(7)}` +
@@ -34,7 +37,6 @@ for (const [name, [raw, packed], [refRaw, refPacked]] of rows) {
   );
 }
 
-const chunks = await buildChunks();
 const firstScreens = [
   ["signed-out start (sign-in form)", ["client/accounts/sign-in/SignInPage.tsx"]],
   [
