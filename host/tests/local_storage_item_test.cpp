@@ -22,7 +22,7 @@ class LocalStorageItemTest : public ::testing::Test {
 
   // A storage file laid out as the web view writes it, in its journal mode.
   std::string storageWith(const char* statements) {
-    const auto file = (root_ / "origin.localstorage").string();
+    auto file = (root_ / "origin.localstorage").string();
     sqlite3* database = nullptr;
     EXPECT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(database,
