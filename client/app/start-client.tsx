@@ -3,7 +3,7 @@ import { createRoot, hydrateRoot } from "react-dom/client";
 import { AppRoot } from "./AppRoot";
 import { preloadFirstScreen } from "./routes/first-screen";
 import { prefetchFirstReads } from "./start-page/first-reads";
-import { readLaunchLinks } from "./start-page/launch-links";
+import { readLaunchLinks } from "@/core/deep-links/launch-links";
 import { deepLinkTarget } from "@/core/deep-links/deep-link-target";
 import { primeLaunchLinks } from "@/core/deep-links/DeepLinkListener";
 import { WebFontUrl } from "@/core/settings";

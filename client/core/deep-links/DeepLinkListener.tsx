@@ -2,6 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { getCurrentDeepLinks, HostUnavailableError, listenHostEvent } from "../host-bridge";
 import { deepLinkTarget } from "./deep-link-target";
+import { readLaunchLinks } from "./launch-links";
 
 export const DEEP_LINK_EVENT = "deep-link://new-url";
 
@@ -56,14 +57,9 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
     };
     void (async () => {
       if (primed === undefined) {
-        try {
-          if ((await getCurrentDeepLinks()) !== null) {
-            const first = (await refresh())[0];
-            if (first !== undefined && deepLinkTarget(first) !== null) setLaunchEntry(locationKey.current);
-          }
-        } catch (error) {
-          if (!(error instanceof HostUnavailableError)) console.error("Reading the current deep links failed", error);
-        }
+        const launched = await readLaunchLinks();
+        setLinks(launched);
+        if (launched[0] !== undefined && deepLinkTarget(launched[0]) !== null) setLaunchEntry(locationKey.current);
         setLaunchLinkRead(true);
       }
       try {

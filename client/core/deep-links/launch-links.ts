@@ -1,4 +1,4 @@
-import { getCurrentDeepLinks, HostUnavailableError } from "@/core/host-bridge";
+import { getCurrentDeepLinks, HostUnavailableError } from "../host-bridge";
 
 /**
  * The deep links the program was launched with, read once before the first
