@@ -9,6 +9,8 @@ export default defineConfig({
     globalSetup: ["./tests/e2e/support/global-setup.ts"],
     testTimeout: 60_000,
     hookTimeout: 60_000,
+    // A screen's first read on a slower machine takes longer than the default second.
+    expect: { poll: { timeout: 10_000 } },
     // Two files at a time: each has its own browser and its own accounts.
     maxWorkers: 2,
   },

@@ -15,7 +15,6 @@ import { FrameOptions, ResourceTable } from "@/core/resources/resource-table";
 import { ResourcesProvider } from "@/core/resources/ResourcesProvider";
 import { AppRoutes } from "./routes/AppRoutes";
 import { ThemeProvider } from "@/core/theme/ThemeProvider";
-import { useNoContextMenu } from "./use-no-context-menu";
 
 /**
  * The client, from the outside in: the last-resort error panel, router, deep links, theme, the CRUD
@@ -37,7 +36,6 @@ export function AppTree({
   router: (children: ReactNode) => ReactNode;
   queryClient?: QueryClient;
 }) {
-  useNoContextMenu();
   return (
     <ErrorBoundary>
       {router(

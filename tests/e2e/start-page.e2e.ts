@@ -155,6 +155,35 @@ describe("the start page written at build time", () => {
     await context.close();
   });
 
+  it("keeps a sign-in sent before the script out of the address, and sends it once the script runs", async () => {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 720 } });
+    const { page, calls } = await watchedStart(context);
+    let releaseScript = () => {};
+    const scriptHeld = new Promise<void>((resolve) => (releaseScript = resolve));
+    await page.route(/\/assets\/index-[\w-]+\.js$/, async (route) => {
+      await scriptHeld;
+      await route.continue();
+    });
+    await page.goto(`${E2E_WEB_URL}/`, { waitUntil: "commit" });
+    await page.locator("#email").fill("early@example.com");
+    await page.locator("#password").fill("typed-before-the-script");
+    expect(await page.title()).toBe("Login · Tamiro");
+    await page.locator("#password").press("Enter");
+    // A browser's own submission would have loaded /login?email=…&password=…
+    await page.waitForTimeout(300);
+    expect(await page.evaluate(() => location.pathname + location.search)).toBe("/login");
+
+    const login = page.waitForRequest((r) => r.url() === `${E2E_SERVICE_URL}/account/login` && r.method() === "POST");
+    releaseScript();
+    expect((await login).postDataJSON()).toMatchObject({
+      email: "early@example.com",
+      password: "typed-before-the-script",
+    });
+    await page.waitForTimeout(500);
+    expect(calls.filter((call) => call === "POST /account/login")).toHaveLength(1);
+    await context.close();
+  });
+
   it("draws the signed-in outline, never the sign-in form, on a start with a token", async () => {
     const owner = await ownerOfNewOrganization(
       serviceClient(E2E_SERVICE_URL),

@@ -1,12 +1,14 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { chooseStartPage } from "./choose-start-page";
 
+const FIRST_SCREEN = "test:first-screen";
+
 // The start page as the build writes it: the empty container, then both pages in templates.
 function builtStartPage(): HTMLElement {
   document.body.innerHTML =
     '<div id="root"></div>' +
-    '<template id="start-sign-in"><form data-page="sign-in"></form></template>' +
-    '<template id="start-signed-in"><div data-page="signed-in"></div></template>';
+    '<template id="start-sign-in" data-title="Login · Tamiro"><form data-page="sign-in"></form></template>' +
+    '<template id="start-signed-in" data-title="Projects · Tamiro"><div data-page="signed-in"></div></template>';
   return document.getElementById("root")!;
 }
 
@@ -16,6 +18,7 @@ function store(items: Record<string, string>) {
 
 afterEach(() => {
   document.body.innerHTML = "";
+  document.title = "";
   vi.unstubAllGlobals();
 });
 
@@ -30,9 +33,10 @@ describe("the start page's chooser", () => {
   ])("with %j stored shows the %s page in the %s theme", (stored, page, theme) => {
     store(stored);
     const root = builtStartPage();
-    chooseStartPage(window);
+    chooseStartPage(window, FIRST_SCREEN);
     expect(root.querySelector("[data-page]")?.getAttribute("data-page")).toBe(page);
     expect(root.dataset.startPage).toBe(page);
+    expect(document.title).toBe(page === "sign-in" ? "Login · Tamiro" : "Projects · Tamiro");
     expect(document.documentElement.className).toBe(theme);
     // the address is the one the first render would move to
     expect(window.location.pathname).toBe(page === "sign-in" ? "/login" : "/projects");
@@ -49,7 +53,7 @@ describe("the start page's chooser", () => {
     );
     store({ "app-theme": "system" });
     builtStartPage();
-    chooseStartPage(window);
+    chooseStartPage(window, FIRST_SCREEN);
     expect(document.documentElement.className).toBe(theme);
   });
 
@@ -63,7 +67,7 @@ describe("the start page's chooser", () => {
     store(stored);
     window.history.replaceState(null, "", address);
     const root = builtStartPage();
-    chooseStartPage(window);
+    chooseStartPage(window, FIRST_SCREEN);
     expect(root.childNodes).toHaveLength(0);
     expect(root.dataset.startPage).toBeUndefined();
     expect(window.location.pathname + window.location.search).toBe(address);
@@ -76,7 +80,7 @@ describe("the start page's chooser", () => {
     });
     try {
       const root = builtStartPage();
-      chooseStartPage(window);
+      chooseStartPage(window, FIRST_SCREEN);
       expect(root.dataset.startPage).toBe("sign-in");
       expect(document.documentElement.className).toBe("light");
     } finally {
@@ -87,8 +91,55 @@ describe("the start page's chooser", () => {
   it("runs from its own source alone, as the start page runs it", () => {
     store({ token: "t", "app-theme": "dark" });
     const root = builtStartPage();
-    new Function(`(${chooseStartPage.toString()})(window);`)();
+    new Function(`(${chooseStartPage.toString()})(window, "${FIRST_SCREEN}");`)();
     expect(root.dataset.startPage).toBe("signed-in");
     expect(document.documentElement.className).toBe("dark");
+  });
+
+  it("never lets the drawn form submit by itself; one sent early goes again once the first screen is marked", () => {
+    // The marks the page's observer would hear of, handed over by the test.
+    let announce = (_names: string[]) => {};
+    vi.stubGlobal(
+      "PerformanceObserver",
+      class {
+        constructor(callback: (entries: { getEntriesByName: (name: string) => unknown[] }) => void) {
+          announce = (names) => callback({ getEntriesByName: (name) => names.filter((n) => n === name) });
+        }
+        observe() {}
+        disconnect() {
+          announce = () => {};
+        }
+      },
+    );
+    const root = builtStartPage();
+    chooseStartPage(window, FIRST_SCREEN);
+    const form = root.querySelector("form")!;
+    const submit = () => {
+      const event = new Event("submit", { bubbles: true, cancelable: true });
+      form.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    const resent = vi.spyOn(form, "requestSubmit").mockImplementation(() => {});
+    expect(submit()).toBe(true);
+    announce(["some other mark"]);
+    expect(resent).not.toHaveBeenCalled();
+    announce([FIRST_SCREEN]);
+    expect(resent).toHaveBeenCalledTimes(1);
+    announce([FIRST_SCREEN]);
+    expect(resent).toHaveBeenCalledTimes(1);
+    // The client's handler cancels what it takes; nothing else gets through either.
+    form.addEventListener("submit", (event) => event.preventDefault(), { once: true });
+    expect(submit()).toBe(true);
+    expect(submit()).toBe(true);
+  });
+
+  it("cancels context menus however the start goes", () => {
+    store({ token: "t" });
+    window.history.replaceState(null, "", "/projects/7");
+    builtStartPage();
+    chooseStartPage(window, FIRST_SCREEN);
+    const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+    document.body.dispatchEvent(menu);
+    expect(menu.defaultPrevented).toBe(true);
   });
 });

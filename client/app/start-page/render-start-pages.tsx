@@ -4,6 +4,10 @@ import { StaticRouter } from "react-router";
 import { AppTree } from "@/app/AppRoot";
 import { SignInPage } from "@/app/routes/LazyPages";
 import { primeLaunchLinks } from "@/core/deep-links/DeepLinkListener";
+import { documentTitle } from "@/core/navigation/document-title";
+import { ResourceTable } from "@/core/resources/resource-table";
+import { createFrameQueryClient } from "@/core/data/query-client";
+import { FIRST_SCREEN_MARK } from "@/core/startup/first-screen";
 import { chooseStartPage } from "./choose-start-page";
 
 /** Local storage holding `items` only, for a render outside any page. */
@@ -26,15 +30,27 @@ function firstRender(location: string, storage: Storage): string {
   const global = globalThis as { localStorage?: Storage };
   const before = global.localStorage;
   global.localStorage = storage;
+  const queryClient = createFrameQueryClient();
   try {
     return renderToString(
       <StrictMode>
-        <AppTree router={(children) => <StaticRouter location={location}>{children}</StaticRouter>} />
+        <AppTree
+          router={(children) => <StaticRouter location={location}>{children}</StaticRouter>}
+          queryClient={queryClient}
+        />
       </StrictMode>,
     );
   } finally {
     global.localStorage = before;
+    // Its queries' clean-up timers would keep the build's process alive for minutes.
+    queryClient.clear();
   }
+}
+
+/** A template holding `html`, with the document title of the page at `location`. */
+function startTemplate(id: string, location: string, html: string): string {
+  const title = documentTitle(ResourceTable, location).replaceAll("&", "&amp;").replaceAll('"', "&quot;");
+  return `<template id="${id}" data-title="${title}">${html}</template>`;
 }
 
 /**
@@ -42,8 +58,8 @@ function firstRender(location: string, storage: Storage): string {
  * client's first render for a signed-out start (the sign-in form, which the
  * script then hydrates) and for a signed-in one (the signed-in frame's outline
  * while the sign-in check is on the way, which the script's first render
- * replaces with the same), each in a template, and the inline script that
- * picks one before the first paint.
+ * replaces with the same), each in a template with its page's title, and
+ * the inline script that picks one before the first paint.
  */
 export async function renderStartPages(): Promise<string> {
   await SignInPage.preload();
@@ -52,8 +68,8 @@ export async function renderStartPages(): Promise<string> {
   const signIn = firstRender("/login", storageWith({}));
   const signedIn = firstRender("/projects", storageWith({ token: "stored" }));
   return (
-    `<template id="start-sign-in">${signIn}</template>` +
-    `<template id="start-signed-in">${signedIn}</template>` +
-    `<script>(${chooseStartPage.toString()})(window);</script>`
+    startTemplate("start-sign-in", "/login", signIn) +
+    startTemplate("start-signed-in", "/projects", signedIn) +
+    `<script>(${chooseStartPage.toString()})(window, ${JSON.stringify(FIRST_SCREEN_MARK)});</script>`
   );
 }

@@ -84,11 +84,23 @@ describe("DeepLinkListener", () => {
     renderApp();
     await waitFor(() => expect(screen.getByTestId("where")).toHaveTextContent("/projects/9"));
     expect(addressesShown.every((address) => address === "/projects/9")).toBe(true);
-    // The links are read once: the host was not asked again, only listened to.
-    await waitFor(() => expect(host.listeners).toHaveLength(1));
-    expect(vi.mocked(window.__TAMIRO_HOST__!.invoke).mock.calls.map(([command]) => command)).toEqual([
-      "plugin:event|listen",
-    ]);
+    // Asked again once listening, for a link handed over meanwhile; the launch's is not followed twice.
+    await waitFor(() =>
+      expect(vi.mocked(window.__TAMIRO_HOST__!.invoke).mock.calls.map(([command]) => command)).toEqual([
+        "plugin:event|listen",
+        "plugin:deep-link|get_current",
+      ]),
+    );
+    expect(host.listeners).toHaveLength(1);
+    expect(new Set(addressesShown)).toEqual(new Set(["/projects/9"]));
+  });
+
+  it("follows a link handed over after the launch's were read and before it listened", async () => {
+    const host = fakeHost(null);
+    primeLaunchLinks([]);
+    host.handOver("tamiro://projects/4");
+    renderApp();
+    await waitFor(() => expect(screen.getByTestId("where")).toHaveTextContent("/projects/4"));
   });
 
   it("follows links handed over later, navigating again for the same link", async () => {

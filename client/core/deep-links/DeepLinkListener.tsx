@@ -17,6 +17,9 @@ export function primeLaunchLinks(links: string[]): void {
   primedLaunchLinks = links;
 }
 
+const sameLinks = (a: readonly string[], b: readonly string[]) =>
+  a.length === b.length && a.every((link, index) => link === b[index]);
+
 /**
  * Turns tamiro:// links the host receives into in-app navigation: the link
  * this launch started with, then every link a later launch hands over. Each
@@ -56,8 +59,9 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
       return current;
     };
     void (async () => {
-      if (primed === undefined) {
-        const launched = await readLaunchLinks();
+      let launched = primed;
+      if (launched === undefined) {
+        launched = await readLaunchLinks();
         setLinks(launched);
         if (launched[0] !== undefined && deepLinkTarget(launched[0]) !== null) setLaunchEntry(locationKey.current);
         setLaunchLinkRead(true);
@@ -66,6 +70,10 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
         await listenHostEvent(DEEP_LINK_EVENT, () => {
           refresh().catch((error) => console.error("Reading the current deep links failed", error));
         });
+        // A link handed over after the launch's were read and before this
+        // listened was announced to no one: the host's current links tell.
+        const current = await getCurrentDeepLinks();
+        if (current && !sameLinks(current, launched)) setLinks([...current]);
       } catch (error) {
         // Without a host (a plain browser) there are no deep links to hear of.
         if (!(error instanceof HostUnavailableError)) console.error("Listening for deep links failed", error);
