@@ -128,8 +128,9 @@ describe("the keyboard alone", () => {
 
     await inWindow("keyboard", newUser(), async (session) => {
       await waitForPath(session, "/login");
-      await waitForText(session, "Forgot your password?");
-      // Before any notification has been shown.
+      // The client runs (the start page drew the form before it) once the captcha has answered;
+      // no notification has been shown yet.
+      await waitForText(session, "Verified locally");
       await f8ReachesNotifications(session);
 
       await tabTo(session, "#email");
