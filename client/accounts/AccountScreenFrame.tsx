@@ -28,7 +28,7 @@ export function AccountScreenFrame({
     // The body never scrolls: the screen scrolls itself when the window is short.
     <main className="h-full overflow-y-auto bg-muted">
       <div className="flex min-h-full flex-col items-center justify-center gap-6 p-6">
-        <ProductLogo className="w-40" />
+        <ProductLogo className="text-[25px]" />
         <Card className={cn("w-full max-w-sm", fitContent && "w-auto")}>
           <CardHeader>
             <CardTitle>{title}</CardTitle>

@@ -1,3 +1,5 @@
+import { cn } from "./cn";
+
 // The product's mark and logo, drawn inline so they follow the text colour and
 // need no request. The same drawing ships as /Icon.svg and /Logo.svg.
 const BRAND_GREEN = "#079455";
@@ -19,13 +21,22 @@ export function ProductMark({ className }: { className?: string }) {
   );
 }
 
+/**
+ * The mark beside the name, sized by the font size it is given: the mark is
+ * 48/19 of it high. The name is the page's own text, not an SVG <text>, which
+ * costs WebKit a good part of the first screen's first paint.
+ */
 export function ProductLogo({ className }: { className?: string }) {
   return (
-    <svg viewBox="0 0 122 48" fill="none" className={className} role="img" aria-label="Tamiro">
-      <MarkArcs />
-      <text x="44" y="31" fontSize="19" fontWeight={600} letterSpacing="-0.3" fill="currentColor">
+    <span
+      role="img"
+      aria-label="Tamiro"
+      className={cn("inline-flex items-center gap-[0.26em] leading-none", className)}
+    >
+      <ProductMark className="h-[2.53em] w-auto shrink-0" />
+      <span aria-hidden="true" className="pb-[0.1em] font-semibold tracking-[-0.016em]">
         Tamiro
-      </text>
-    </svg>
+      </span>
+    </span>
   );
 }

@@ -1,19 +1,9 @@
 import { useForm, type DefaultValues, type FieldValues } from "react-hook-form";
 import { zodResolver } from "@hookform/resolvers/zod";
 import type { z } from "zod";
+import { FORM_BEHAVIOUR } from "./form-behaviour";
 
-/**
- * The behaviour every form of the client shares: rules checked on submit and, after
- * a failed submit, on every change; one message per field (its first failing
- * rule); focus on the first invalid field.
- */
+/** A form of the shared behaviour (see FORM_BEHAVIOUR) checked by `schema`. */
 export function useValidatedForm<T extends FieldValues>(schema: z.ZodType<T, T>, defaultValues: DefaultValues<T>) {
-  return useForm<T>({
-    resolver: zodResolver(schema),
-    defaultValues,
-    mode: "onSubmit",
-    reValidateMode: "onChange",
-    criteriaMode: "firstError",
-    shouldFocusError: true,
-  });
+  return useForm<T>({ ...FORM_BEHAVIOUR, resolver: zodResolver(schema), defaultValues });
 }

@@ -11,16 +11,23 @@ import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile, type TurnstileHandle } from "../captcha/Turnstile";
 import { FormField, fieldInputProps } from "@/ui/FormField";
 import { InputOTP } from "../InputOTP";
-import { useValidatedForm } from "@/ui/use-validated-form";
+import { useFormWithDeferredRules } from "@/ui/use-form-with-deferred-rules";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";
 import { TextLink } from "@/ui/TextLink";
 import { GoogleGlyph } from "./GoogleGlyph";
-import { signInSchema, type SignInValues } from "./sign-in-schema";
+import type { SignInValues } from "./sign-in-schema";
+
+const loadRules = () => import("./sign-in-schema").then((rules) => rules.signInRules);
 
 /** "/login": e-mail and password (then a one-time code when the account asks for one), or Google. */
 export function SignInPage() {
-  const form = useValidatedForm(signInSchema, { email: "", password: "", cfTurnstileToken: "", oneTimePassword: "" });
+  const form = useFormWithDeferredRules(loadRules, {
+    email: "",
+    password: "",
+    cfTurnstileToken: "",
+    oneTimePassword: "",
+  });
   const { errors } = form.formState;
   const [busy, setBusy] = useState(false);
   const [codeStep, setCodeStep] = useState(false);
@@ -62,7 +69,13 @@ export function SignInPage() {
         </>
       }
     >
-      <form noValidate onSubmit={form.handleSubmit(signIn)} className="grid gap-4">
+      <form
+        noValidate
+        onSubmit={form.handleSubmit(signIn)}
+        // The rules are there before the first check as soon as the form is used.
+        onFocus={() => void loadRules().catch(() => {})}
+        className="grid gap-4"
+      >
         {codeStep ? (
           <FormField
             id="oneTimePassword"

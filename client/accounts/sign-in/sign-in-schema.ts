@@ -1,3 +1,4 @@
+import { zodResolver } from "@hookform/resolvers/zod";
 import { z } from "zod";
 import { email, requiredText } from "../forms/schema-parts";
 
@@ -9,3 +10,6 @@ export const signInSchema = z.object({
 });
 
 export type SignInValues = z.infer<typeof signInSchema>;
+
+/** The form's rules, loaded apart from the sign-in screen: the first screen of most starts. */
+export const signInRules = zodResolver(signInSchema);

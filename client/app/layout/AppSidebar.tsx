@@ -37,7 +37,7 @@ export function AppSidebar() {
   return (
     <Sidebar>
       <SidebarHeader className="h-12 flex-row items-center justify-between py-0 group-data-[collapsible=icon]:justify-center">
-        <ProductLogo className="h-7 w-28 shrink-0 group-data-[collapsible=icon]:hidden" />
+        <ProductLogo className="h-7 w-28 shrink-0 justify-center text-[11px] group-data-[collapsible=icon]:hidden" />
         <Button
           variant="ghost"
           size="icon-sm"
