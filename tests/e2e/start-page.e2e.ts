@@ -114,6 +114,18 @@ async function watchedStart(context: BrowserContext) {
   return { page, complaints, calls, firstScreen };
 }
 
+/** Opens the start page with the client's script held back until the answered function is called. */
+async function openWithScriptHeld(page: Page): Promise<() => void> {
+  let release = () => {};
+  const held = new Promise<void>((resolve) => (release = resolve));
+  await page.route(/\/assets\/index-[\w-]+\.js$/, async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(`${E2E_WEB_URL}/`, { waitUntil: "commit" });
+  return release;
+}
+
 const startPageState = (page: Page) =>
   page.evaluate(() => ({
     startPage: document.getElementById("root")?.dataset.startPage,
@@ -128,13 +140,7 @@ describe("the start page written at build time", () => {
     const context = await browser.newContext({ viewport: { width: 1100, height: 720 } });
     const { page, complaints, firstScreen } = await watchedStart(context);
     // The client's script waits until something has been typed into the drawn form.
-    let releaseScript = () => {};
-    const scriptHeld = new Promise<void>((resolve) => (releaseScript = resolve));
-    await page.route(/\/assets\/index-[\w-]+\.js$/, async (route) => {
-      await scriptHeld;
-      await route.continue();
-    });
-    await page.goto(`${E2E_WEB_URL}/`, { waitUntil: "commit" });
+    const releaseScript = await openWithScriptHeld(page);
     await page.locator("#email").fill("early@example.com");
     releaseScript();
     expect((await firstScreen).text()).toBe("Tamiro first screen: sign-in");
@@ -158,13 +164,7 @@ describe("the start page written at build time", () => {
   it("keeps a sign-in sent before the script out of the address, and sends it once the script runs", async () => {
     const context = await browser.newContext({ viewport: { width: 1100, height: 720 } });
     const { page, calls } = await watchedStart(context);
-    let releaseScript = () => {};
-    const scriptHeld = new Promise<void>((resolve) => (releaseScript = resolve));
-    await page.route(/\/assets\/index-[\w-]+\.js$/, async (route) => {
-      await scriptHeld;
-      await route.continue();
-    });
-    await page.goto(`${E2E_WEB_URL}/`, { waitUntil: "commit" });
+    const releaseScript = await openWithScriptHeld(page);
     await page.locator("#email").fill("early@example.com");
     await page.locator("#password").fill("typed-before-the-script");
     expect(await page.title()).toBe("Login · Tamiro");
