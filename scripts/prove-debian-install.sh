@@ -73,7 +73,8 @@ host_pid=$!
 geometry=""
 for _ in $(seq 600); do
   id=$(xdotool search --name '^Tamiro$' 2>/dev/null | tail -1 || true)
-  [ -n "$id" ] && geometry=$(xdotool getwindowgeometry "$id" | sed -n 's/.*Geometry: //p')
+  # A window found a moment ago may be gone already: ask again on the next round.
+  [ -n "$id" ] && geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p' || true)
   [ "$geometry" = "940x600" ] && break
   kill -0 "$host_pid" 2>/dev/null || break
   sleep 0.1

@@ -90,7 +90,8 @@ geometry=""
 for _ in $(seq 300); do
   id=$(xdotool search --pid "$host_pid" --name '^Tamiro$' 2>/dev/null | tail -1 || true)
   if [ -n "$id" ]; then
-    geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p')
+    # A window found a moment ago may be gone already: ask again on the next round.
+    geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p' || true)
     [ "$geometry" = "940x600" ] && break
   fi
   sleep 0.1
