@@ -3,8 +3,7 @@ import { createRoot, hydrateRoot } from "react-dom/client";
 import { AppRoot } from "./AppRoot";
 import { preloadFirstScreen } from "./routes/first-screen";
 import { prefetchFirstReads } from "./start-page/first-reads";
-import { readLaunchLinks } from "@/core/deep-links/launch-links";
-import { deepLinkTarget } from "@/core/deep-links/deep-link-target";
+import { followsLaunchLink, readLaunchLinks } from "@/core/deep-links/launch-links";
 import { primeLaunchLinks } from "@/core/deep-links/DeepLinkListener";
 import { WebFontUrl } from "@/core/settings";
 
@@ -39,8 +38,7 @@ async function render(root: HTMLElement) {
   );
   // The sign-in form is taken over as it stands (what is typed stays); a launch
   // that follows a link first renders nothing, so it starts afresh.
-  const followsLink = launchLinks[0] !== undefined && deepLinkTarget(launchLinks[0]) !== null;
-  if (root.dataset.startPage === "sign-in" && !followsLink) {
+  if (root.dataset.startPage === "sign-in" && !followsLaunchLink(launchLinks)) {
     hydrateRoot(root, app, {
       onRecoverableError: (error) => console.error("The start page and the first render differ", error),
     });

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { getCurrentDeepLinks, HostUnavailableError, listenHostEvent } from "../host-bridge";
 import { deepLinkTarget } from "./deep-link-target";
-import { readLaunchLinks } from "./launch-links";
+import { followsLaunchLink, readLaunchLinks } from "./launch-links";
 
 export const DEEP_LINK_EVENT = "deep-link://new-url";
 
@@ -42,7 +42,7 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
   const [launchLinkRead, setLaunchLinkRead] = useState(primed !== undefined);
   // The history entry shown while the launch's link is being followed.
   const [launchEntry, setLaunchEntry] = useState<string | null>(() =>
-    primed?.[0] !== undefined && deepLinkTarget(primed[0]) !== null ? location.key : null,
+    primed !== undefined && followsLaunchLink(primed) ? location.key : null,
   );
   const locationKey = useRef(location.key);
   locationKey.current = location.key;
@@ -63,7 +63,7 @@ export function DeepLinkListener({ children }: { children?: ReactNode }) {
       if (launched === undefined) {
         launched = await readLaunchLinks();
         setLinks(launched);
-        if (launched[0] !== undefined && deepLinkTarget(launched[0]) !== null) setLaunchEntry(locationKey.current);
+        if (followsLaunchLink(launched)) setLaunchEntry(locationKey.current);
         setLaunchLinkRead(true);
       }
       try {

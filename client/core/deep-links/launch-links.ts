@@ -1,4 +1,5 @@
 import { getCurrentDeepLinks, HostUnavailableError } from "../host-bridge";
+import { deepLinkTarget } from "./deep-link-target";
 
 /**
  * The deep links the program was launched with, read once before the first
@@ -12,3 +13,7 @@ export async function readLaunchLinks(): Promise<string[]> {
     return [];
   }
 }
+
+/** Whether the launch follows a link: its first link is an in-app address. */
+export const followsLaunchLink = (links: readonly string[]): boolean =>
+  links[0] !== undefined && deepLinkTarget(links[0]) !== null;
