@@ -54,6 +54,8 @@ export default defineConfig(({ mode }) => ({
       },
     },
   },
+  // Module workers (the code highlighter's): both engines run them.
+  worker: { format: "es" },
   server: { host: "127.0.0.1", port: 5173, strictPort: true },
   preview: { host: "127.0.0.1", port: 4173, strictPort: true },
 }));

@@ -1,37 +1,43 @@
-// Per-keystroke time of the rich-text editor in Chromium, in pairs whose ratio shows whether typing
-// cost grows with the document: a paragraph of a 2,000-paragraph document against the only paragraph
-// of a short one, and a 10,000-line code block (language set, and detected) against that paragraph.
-// Needs `npm run build:e2e` first. Run: node bench/editor/run.mjs [--profile]
+// Per-keystroke time of the rich-text editor against the engine's own floor (the same markup in a
+// plain editable element), in Chromium and in WebKitGTK, for a short paragraph, a 2,000-paragraph
+// document and a 10,000-line code block; with the longest main-thread task of each run.
+// Needs `npm run build:e2e` first. Run: node bench/editor/run.mjs [--engines=chromium,webkit]
 import { existsSync } from "node:fs";
-import { fileURLToPath } from "node:url";
 import { loadavg } from "node:os";
 import { resolve } from "node:path";
-import { chromium } from "playwright-core";
+import { fileURLToPath } from "node:url";
+import { openChromium } from "./chromium.mjs";
 import { codeBlockHtml, paragraphsHtml } from "./documents.mjs";
+import { pageStart } from "./page-probe.mjs";
 import { serveFolder } from "./static-server.mjs";
+import { openWebKit } from "./webkit.mjs";
 
-const BUILD = process.argv.find((arg) => arg.startsWith("--build="))?.slice("--build=".length);
+const option = (name) => process.argv.find((arg) => arg.startsWith(`--${name}=`))?.slice(`--${name}=`.length) ?? null;
+const BUILD = option("build");
 const WEB_ROOT = BUILD ? resolve(BUILD) : fileURLToPath(new URL("../../build/web-e2e", import.meta.url));
-const WARMUP = 8;
-const KEYSTROKES = Number(process.argv.find((arg) => arg.startsWith("--keys="))?.slice("--keys=".length) ?? 80);
-const PAUSE_MS = 25;
-const CODE_LINES = 10_000;
+const TYPING = { warmup: 8, keys: Number(option("keys") ?? 60), pauseMs: 25 };
+const ENGINES = (option("engines") ?? "chromium,webkit").split(",");
+const ONLY = option("only")?.split(",") ?? null;
 const PROFILE = process.argv.includes("--profile");
-const ONLY = process.argv
-  .find((arg) => arg.startsWith("--only="))
-  ?.slice("--only=".length)
-  .split(",");
+const CODE_LINES = 10_000;
 
-// Same flags as the end-to-end runs: Debian's Chromium, no outside network.
-const CHROMIUM_ARGS = [
-  "--headless",
-  "--no-sandbox",
-  "--disable-gpu",
-  "--disable-quic",
-  "--no-first-run",
-  "--disable-background-networking",
-  "--disable-component-update",
-  "--disable-sync",
+const DOCUMENTS = [
+  { key: "short", label: "1 paragraph", html: paragraphsHtml(1), place: { paragraph: 1 } },
+  { key: "long", label: "2,000 paragraphs", html: paragraphsHtml(2000), place: { paragraph: 1000 } },
+  {
+    key: "codeSet",
+    label: "10,000-line block, language set",
+    html: codeBlockHtml(CODE_LINES, "typescript"),
+    place: { line: 5000 },
+  },
+  {
+    key: "codeDetected",
+    label: "10,000-line block, detected",
+    html: codeBlockHtml(CODE_LINES, null),
+    place: { line: 5000 },
+    // The same block but for its language's class: one floor serves both.
+    floorOf: "codeSet",
+  },
 ];
 
 function percentile(sorted, fraction) {
@@ -39,152 +45,47 @@ function percentile(sorted, fraction) {
   return sorted[Math.max(0, index)];
 }
 
-/** The functions that took the most time of their own in a CPU profile, with their share. */
-function topFunctions(profile, count) {
-  const self = new Map();
-  const byId = new Map(profile.nodes.map((node) => [node.id, node]));
-  const deltas = profile.timeDeltas;
-  let total = 0;
-  profile.samples.forEach((id, index) => {
-    const node = byId.get(id);
-    const { functionName, url, lineNumber } = node.callFrame;
-    const file = url.split("/").pop() || "";
-    const key = `${functionName || "(anonymous)"} ${file}:${lineNumber + 1}`;
-    const ms = (deltas[index] ?? 0) / 1000;
-    total += ms;
-    self.set(key, (self.get(key) ?? 0) + ms);
-  });
-  return [...self]
-    .sort((a, b) => b[1] - a[1])
-    .slice(0, count)
-    .map(
-      ([key, ms]) => `      ${ms.toFixed(0).padStart(6)} ms ${((100 * ms) / total).toFixed(1).padStart(5)} %  ${key}`,
-    )
-    .join("\n");
+function summary(run) {
+  const sorted = [...run.times].sort((a, b) => a - b);
+  return { ...run, median: percentile(sorted, 0.5), p95: percentile(sorted, 0.95), count: sorted.length };
 }
 
-/**
- * Opens the harness with `html`, puts the caret at the end of the paragraph numbered
- * `place.paragraph` or at the end of line `place.line` of the first code block, and types; each
- * keystroke is timed in the page from its keydown to the end of the work it caused (editor
- * update, change callback, style and layout), read in the task after the key's events.
- */
-async function measure(browser, baseUrl, html, place) {
-  const context = await browser.newContext({ viewport: { width: 1100, height: 900 } });
-  await context.addInitScript((value) => {
-    window.__editorHarness = { value, only: "editable", quiet: true };
-  }, html);
-  const page = await context.newPage();
-  await page.goto(`${baseUrl}/harness/editor.html`);
-  await page.locator(".rich-text-content").waitFor();
-  const language = await page.evaluate((where) => {
-    const dom = document.querySelector(".rich-text-content");
-    const editor = dom.editor;
-    let target = null;
-    editor.state.doc.descendants((node, pos) => {
-      if (target !== null) return false;
-      if (
-        where.paragraph &&
-        node.type.name === "paragraph" &&
-        node.textContent.startsWith(`Paragraph ${where.paragraph}:`)
-      ) {
-        target = pos + 1 + node.content.size;
-      }
-      if (where.line && node.type.name === "codeBlock") {
-        const lines = node.textContent.split("\n");
-        const offset = lines.slice(0, where.line).join("\n").length;
-        target = pos + 1 + offset;
-      }
-      return true;
-    });
-    editor.chain().focus().setTextSelection(target).scrollIntoView().run();
-    window.__keystrokeTimes = [];
-    window.__pausePasses = [];
-    window.__lastKeyAt = 0;
-    const view = editor.view;
-    const dispatch = view.dispatch;
-    view.dispatch = (transaction) => {
-      if (transaction.getMeta("codeHighlight$")?.pause !== true) return dispatch.call(view, transaction);
-      const started = performance.now();
-      dispatch.call(view, transaction);
-      const at = performance.now();
-      const language = document.querySelector("pre")?.getAttribute("data-highlight-language") ?? null;
-      window.__pausePasses.push({ ms: at - started, at, language });
-    };
-    dom.addEventListener(
-      "keydown",
-      () => {
-        const start = performance.now();
-        window.__lastKeyAt = start;
-        setTimeout(() => {
-          const selection = window.getSelection();
-          if (selection && selection.rangeCount > 0) selection.getRangeAt(0).getBoundingClientRect();
-          void document.body.offsetHeight;
-          window.__keystrokeTimes.push(performance.now() - start);
-        }, 0);
-      },
-      true,
-    );
-    return document.querySelector("pre")?.getAttribute("data-highlight-language") ?? null;
-  }, place);
-  const letters = "abcdefghijklmnopqrstuvwxyz";
-  let cdp = null;
-  let metricsBefore = null;
-  for (let index = 0; index < WARMUP + KEYSTROKES; index += 1) {
-    if (PROFILE && index === WARMUP) {
-      cdp = await page.context().newCDPSession(page);
-      await cdp.send("Profiler.enable");
-      await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
-      await cdp.send("Profiler.start");
-      await cdp.send("Performance.enable");
-      metricsBefore = await cdp.send("Performance.getMetrics");
-    }
-    await page.keyboard.type(letters[index % letters.length]);
-    await page.waitForTimeout(PAUSE_MS);
-  }
-  const profile = cdp ? (await cdp.send("Profiler.stop")).profile : null;
-  let perKey = null;
-  if (cdp) {
-    // Browser work per keystroke, by kind: script, style recalculation, layout.
-    const after = await cdp.send("Performance.getMetrics");
-    const value = (metrics, name) => metrics.metrics.find((metric) => metric.name === name)?.value ?? 0;
-    perKey = Object.fromEntries(
-      ["ScriptDuration", "RecalcStyleDuration", "LayoutDuration", "TaskDuration"].map((name) => [
-        name,
-        ((value(after, name) - value(metricsBefore, name)) * 1000) / KEYSTROKES,
-      ]),
-    );
-  }
-  const times = await page.evaluate(() => window.__keystrokeTimes);
-  // Keystrokes slow enough to leave a typing pause between them let a whole-block pass in.
-  const passesWhileTyping = await page.evaluate(
-    () => window.__pausePasses.filter((pass) => pass.at < window.__lastKeyAt).length,
-  );
-  // After a typing pause the block is highlighted whole and its language detected again: time that pass.
-  const pausePass = await page.evaluate(
-    () =>
-      new Promise((resolve) => {
-        const started = performance.now();
-        const poll = () => {
-          const pass = window.__pausePasses.find((candidate) => candidate.at > window.__lastKeyAt);
-          if (pass || performance.now() - started > 10_000) resolve(pass ?? null);
-          else setTimeout(poll, 50);
-        };
-        poll();
-      }),
-  );
-  await context.close();
-  const sorted = times.slice(WARMUP).sort((a, b) => a - b);
-  return {
-    median: percentile(sorted, 0.5),
-    p95: percentile(sorted, 0.95),
-    count: sorted.length,
-    language,
-    pausePass,
-    passesWhileTyping,
-    profile,
-    perKey,
+const ms = (value) => `${value.toFixed(1).padStart(7)}`;
+const ratio = (a, b) => `${(a / b).toFixed(2).padStart(5)}`;
+const task = (longest) =>
+  `${Math.max(0, longest - 5)
+    .toFixed(0)
+    .padStart(4)}`;
+
+async function measureEngine(engine, baseUrl) {
+  const rows = [];
+  const floors = {};
+  const floor = async (doc, kind) => {
+    const key = `${doc.floorOf ?? doc.key}:${kind}`;
+    floors[key] ??= summary(await engine.type(`${baseUrl}/bench/${doc.key}.html`, doc.place, kind, TYPING));
+    return floors[key];
   };
+  for (const doc of DOCUMENTS) {
+    if (ONLY && !ONLY.includes(doc.key)) continue;
+    const tamiro = summary(await engine.type(`${baseUrl}/bench/${doc.key}.html`, doc.place, null, TYPING));
+    const code = doc.key.startsWith("code");
+    rows.push({ doc, tamiro, floor: await floor(doc, "document"), drawn: code ? await floor(doc, "drawn") : null });
+  }
+  console.log(`\n${engine.name}: per keystroke in ms (${TYPING.keys} keys each), median and p95`);
+  console.log(
+    `${"document".padEnd(32)} ${"Tamiro".padEnd(15)} ${"floor".padEnd(15)} ${"Tamiro/floor".padEnd(13)} ${"vs drawn copy".padEnd(13)}  longest task ms: open / typing / pause (floor typing)`,
+  );
+  for (const { doc, tamiro, floor, drawn } of rows) {
+    const longest = tamiro.longest;
+    const versusDrawn = drawn ? `${ratio(tamiro.median, drawn.median)} ${ratio(tamiro.p95, drawn.p95)}` : "";
+    console.log(
+      `${doc.label.padEnd(32)} ${ms(tamiro.median)} ${ms(tamiro.p95)} ${ms(floor.median)} ${ms(floor.p95)}  ${ratio(tamiro.median, floor.median)} ${ratio(tamiro.p95, floor.p95)}   ${versusDrawn.padEnd(13)}  ${task(longest.open)} / ${task(longest.typing)} / ${task(longest.pause)} (${task(floor.longest.typing).trim()})`,
+    );
+    if (doc.key === "codeDetected") {
+      console.log(`${"".padEnd(32)} detected language: ${tamiro.openedLanguage}, after a typing pause: ${tamiro.language}`);
+    }
+    if (tamiro.hot) console.log(`  most self time while typing (${doc.label}):\n${tamiro.hot}`);
+  }
 }
 
 async function main() {
@@ -192,61 +93,33 @@ async function main() {
     console.error(`${WEB_ROOT}/harness/editor.html is missing: run \`npm run build:e2e\` first`);
     process.exit(1);
   }
-  const { server, url } = await serveFolder(WEB_ROOT);
-  const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: CHROMIUM_ARGS });
+  const { readFile } = await import("node:fs/promises");
+  const harness = await readFile(`${WEB_ROOT}/harness/editor.html`, "utf8");
+  // Each document's page: the harness, with the document and the heartbeat set before its scripts.
+  const pages = (path) => {
+    const doc = DOCUMENTS.find((candidate) => path === `/bench/${candidate.key}.html`);
+    if (!doc) return null;
+    const start = `<script>(${pageStart})(${JSON.stringify(doc.html).replaceAll("</", "<\\/")})</script>`;
+    return harness.replace("<head>", `<head>${start}`);
+  };
+  const { server, url } = await serveFolder(WEB_ROOT, pages);
   const loadBefore = loadavg();
   try {
-    const cases = [
-      ["short", "paragraph of a 1-paragraph document", paragraphsHtml(1), { paragraph: 1 }],
-      ["long", "paragraph of a 2,000-paragraph document", paragraphsHtml(2000), { paragraph: 1000 }],
-      ["codeSet", "10,000-line code block, language set", codeBlockHtml(CODE_LINES, "typescript"), { line: 5000 }],
-      ["codeDetected", "10,000-line code block, language detected", codeBlockHtml(CODE_LINES, null), { line: 5000 }],
-    ];
-    const results = {};
-    for (const [key, label, html, place] of cases) {
-      // The short paragraph is every ratio's denominator: always measured.
-      if (ONLY && key !== "short" && !ONLY.includes(key)) continue;
-      results[key] = { label, ...(await measure(browser, url, html, place)) };
-    }
-    const row = (result) =>
-      `${result.label.padEnd(44)} median ${result.median.toFixed(2).padStart(6)} ms   p95 ${result.p95.toFixed(2).padStart(6)} ms   (${result.count} keys)`;
-    for (const result of Object.values(results)) console.log(row(result));
-    const ratio = (name, a, b) =>
-      console.log(
-        `${name.padEnd(44)} median ${(a.median / b.median).toFixed(2).padStart(6)}      p95 ${(a.p95 / b.p95).toFixed(2).padStart(6)}`,
-      );
-    console.log("ratios");
-    const { short, long, codeSet, codeDetected } = results;
-    if (long) ratio("2,000 paragraphs / 1 paragraph", long, short);
-    if (codeSet) ratio("10,000-line block, language set / paragraph", codeSet, short);
-    if (codeDetected) ratio("10,000-line block, detected / paragraph", codeDetected, short);
-    const pass = (result) => (result?.pausePass ? `${result.pausePass.ms.toFixed(1)} ms` : "none");
-    if (codeDetected) {
-      console.log(
-        `detected language of the TypeScript block: ${codeDetected.language}` +
-          (codeDetected.pausePass ? ` (again after a typing pause: ${codeDetected.pausePass.language})` : ""),
-      );
-    }
-    if (codeSet || codeDetected) {
-      console.log(
-        `whole-block pass after a typing pause: language set ${pass(codeSet)}, detected ${pass(codeDetected)} (once per pause, not per keystroke); passes while typing: language set ${codeSet?.passesWhileTyping ?? "-"}, detected ${codeDetected?.passesWhileTyping ?? "-"}`,
-      );
-    }
-    const loadAfter = loadavg();
-    console.log(`load average (1 min) before ${loadBefore[0].toFixed(2)}, after ${loadAfter[0].toFixed(2)}`);
-    if (PROFILE) {
-      for (const result of Object.values(results)) {
-        const perKey = Object.entries(result.perKey)
-          .map(([name, ms]) => `${name.replace("Duration", "")} ${ms.toFixed(2)} ms`)
-          .join(", ");
-        console.log(`\n${result.label}: per keystroke ${perKey}`);
-        console.log(`most self time while typing:\n${topFunctions(result.profile, 15)}`);
+    for (const name of ENGINES) {
+      const engine = name === "webkit" ? await openWebKit() : await openChromium({ profile: PROFILE });
+      try {
+        await measureEngine(engine, url);
+      } finally {
+        await engine.close();
       }
     }
   } finally {
-    await browser.close();
     server.close();
   }
+  const loadAfter = loadavg();
+  console.log(
+    `\nThe longest task is the longest gap in a 5 ms heartbeat, less 5 ms. Load average (1 min) before ${loadBefore[0].toFixed(2)}, after ${loadAfter[0].toFixed(2)}`,
+  );
 }
 
 await main();

@@ -11,10 +11,18 @@ const TYPES = {
   ".png": "image/png",
 };
 
-/** Serves the files under `root` on a free loopback port; resolves with the server and its URL. */
-export function serveFolder(root) {
+/**
+ * Serves the files under `root` on a free loopback port; resolves with the server and its URL.
+ * `pages(path)` may answer a path with HTML of its own instead (or null to serve the file).
+ */
+export function serveFolder(root, pages = () => null) {
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url ?? "/", "http://localhost").pathname);
+    const own = await pages(path);
+    if (own !== null) {
+      response.writeHead(200, { "Content-Type": TYPES[".html"], "Cache-Control": "no-store" }).end(own);
+      return;
+    }
     const file = normalize(join(root, path));
     if (!file.startsWith(root + sep)) {
       response.writeHead(404).end();

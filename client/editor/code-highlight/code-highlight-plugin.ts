@@ -1,18 +1,31 @@
 // Hand-written rather than Tiptap's lowlight code-block extension, which highlights the whole block on every
 // change: measured here, typing in a 300-line block cost 4-10 times a plain paragraph; this plugin re-highlights
 // only the changed lines and decorates the visible ones, which keeps typing in long blocks as fast as in prose.
+// Long blocks are highlighted whole (and their language detected) in a worker, never on the main thread.
 import type { Node as ProseMirrorNode } from "@tiptap/pm/model";
 import { Plugin, PluginKey, type EditorState, type Transaction } from "@tiptap/pm/state";
 import { AttrStep } from "@tiptap/pm/transform";
 import { Decoration, DecorationSet, type EditorView } from "@tiptap/pm/view";
+import { backgroundHighlighter, nextRequestId } from "./background-highlighter";
+import type { BlockHighlight, BlockHighlightRequest } from "./block-highlight";
 import { detectLanguage } from "./detect-language";
-import { highlightEdited, highlightSegmented, highlightWhole, type HighlightToken } from "./highlight-tokens";
+import { highlightEdited, highlightSegmented, highlightWhole, type EditedRange } from "./highlight-tokens";
 import { knownLanguage } from "./languages";
 import { giveSlicingCut } from "./long-text-cut";
+import { TokenList } from "./token-list";
 import { decoratedWindow, visibleRange, type Viewport } from "./viewport";
 
 /** Typing pause after which blocks typed into are highlighted whole and matched against the grammars again. */
 export const DETECTION_PAUSE_MS = 600;
+
+/**
+ * Blocks at least this long are highlighted whole, and their language detected, in the background:
+ * on this machine's slowest engine a whole pass over this much code with detection takes about 50 ms.
+ */
+export const BACKGROUND_TEXT_LENGTH = 20_000;
+
+/** Rest after an edit before the visible part is measured again; the margin lines cover it meanwhile. */
+const EDIT_MEASURE_DELAY_MS = 150;
 
 /** Class of the lines of a block outside its decorated window. */
 export const FAR_LINES_CLASS = "code-far-lines";
@@ -27,7 +40,9 @@ interface BlockMemo {
   /** the block's text when it was highlighted */
   text: string;
   /** the block's highlighting, as offsets into its text */
-  tokens: HighlightToken[];
+  tokens: TokenList;
+  /** the background highlighting this text waits for; 0 when none (a later change drops its answer) */
+  waiting: number;
 }
 
 interface HighlightState {
@@ -38,11 +53,14 @@ interface HighlightState {
   /** the part of the document last seen on screen; null draws every token */
   viewport: Viewport | null;
   pendingDetection: boolean;
+  /** background highlightings this transaction asked for, sent by the plugin's view */
+  outbox: BlockHighlightRequest[];
 }
 
 interface HighlightMeta {
   pause?: boolean;
   viewport?: Viewport | null;
+  highlighted?: BlockHighlight;
 }
 
 type UpdateMode = "initial" | "typed" | "pasted" | "pause" | "scrolled";
@@ -52,6 +70,8 @@ export const codeHighlightKey = new PluginKey<HighlightState>("codeHighlight");
 interface CodeBlockAt {
   node: ProseMirrorNode;
   pos: number;
+  /** offsets into the block's text outside of which a transaction left it as it was */
+  changed?: EditedRange;
 }
 
 function memoAt(memos: DecorationSet, block: CodeBlockAt): { marker: Decoration; memo: BlockMemo } | null {
@@ -65,6 +85,39 @@ function withMemo(memos: DecorationSet, doc: ProseMirrorNode, block: CodeBlockAt
   const previous = memoAt(memos, block);
   const next = previous ? memos.remove([previous.marker]) : memos;
   return next.add(doc, [Decoration.node(block.pos, block.pos + block.node.nodeSize, {}, { codeBlockMemo: memo })]);
+}
+
+/** Lines per far part: moving the window or an edit away from it redraws a few hundred lines, not all. */
+const FAR_PART_LINES = 200;
+
+/**
+ * The far parts covering `from` to `to` of a block's text (both at line starts, or the text's
+ * end): the parts drawn before that still lie inside and hold whole lines are kept as they are,
+ * the rest is cut into runs of `FAR_PART_LINES` lines.
+ */
+function farParts(text: string, from: number, to: number, drawn: [number, number][]): [number, number][] {
+  const parts: [number, number][] = [];
+  let at = from;
+  const cut = (until: number) => {
+    while (at < until) {
+      let end = at;
+      for (let line = 0; line < FAR_PART_LINES && end < until; line += 1) {
+        const lineEnd = text.indexOf("\n", end);
+        end = lineEnd === -1 || lineEnd + 1 > until ? until : lineEnd + 1;
+      }
+      parts.push([at, end]);
+      at = end;
+    }
+  };
+  const lineStart = (offset: number) => offset === 0 || offset === text.length || text.charCodeAt(offset - 1) === 10;
+  for (const [partFrom, partTo] of drawn) {
+    if (partFrom < at || partTo > to || partFrom >= partTo || !lineStart(partFrom) || !lineStart(partTo)) continue;
+    cut(partFrom);
+    parts.push([partFrom, partTo]);
+    at = partTo;
+  }
+  cut(to);
+  return parts;
 }
 
 /**
@@ -108,16 +161,27 @@ function redecorate(
   const firstDrawn = windowStart > 0 ? windowStart + 1 : 0;
   const lastDrawn = windowEnd < text.length ? windowEnd : text.length;
   const parts: { from: number; to: number; className: string }[] = [];
-  if (firstDrawn > 0) parts.push({ from: 0, to: firstDrawn, className: FAR_LINES_CLASS });
-  for (const token of memo.tokens) {
-    if (token.to <= firstDrawn || token.from >= lastDrawn) continue;
+  const farBefore: [number, number][] = [];
+  for (const decoration of previous.values()) {
+    if (decoration.spec.token === FAR_LINES_CLASS) farBefore.push([decoration.from - start, decoration.to - start]);
+  }
+  farBefore.sort((a, b) => a[0] - b[0]);
+  const far = (from: number, to: number) => {
+    for (const [partFrom, partTo] of farParts(text, from, to, farBefore)) {
+      parts.push({ from: partFrom, to: partTo, className: FAR_LINES_CLASS });
+    }
+  };
+  if (firstDrawn > 0) far(0, firstDrawn);
+  const { tokens } = memo;
+  for (let index = tokens.firstEndingAfter(firstDrawn); index < tokens.length; index += 1) {
+    if (tokens.from(index) >= lastDrawn) break;
     parts.push({
-      from: Math.max(token.from, firstDrawn),
-      to: Math.min(token.to, lastDrawn),
-      className: token.className,
+      from: Math.max(tokens.from(index), firstDrawn),
+      to: Math.min(tokens.to(index), lastDrawn),
+      className: tokens.className(index),
     });
   }
-  if (lastDrawn + 1 < text.length) parts.push({ from: lastDrawn + 1, to: text.length, className: FAR_LINES_CLASS });
+  if (lastDrawn + 1 < text.length) far(lastDrawn + 1, text.length);
   for (const part of parts) {
     const from = start + part.from;
     const to = start + part.to;
@@ -145,17 +209,22 @@ function touchedCodeBlocks(tr: Transaction, typeName: string): CodeBlockAt[] {
     }
   });
   const size = tr.doc.content.size;
-  const found = new Map<number, ProseMirrorNode>();
+  const found = new Map<number, CodeBlockAt>();
   for (const [from, to] of ranges) {
     tr.doc.nodesBetween(Math.max(0, Math.min(from, size)), Math.max(0, Math.min(to, size)), (node, pos) => {
-      if (node.type.name === typeName) {
-        found.set(pos, node);
-        return false;
-      }
-      return !node.isTextblock;
+      if (node.type.name !== typeName) return !node.isTextblock;
+      const length = node.content.size;
+      const own: EditedRange = {
+        from: Math.max(0, Math.min(from - pos - 1, length)),
+        to: Math.max(0, Math.min(to - pos - 1, length)),
+      };
+      const seen = found.get(pos)?.changed;
+      const changed = seen ? { from: Math.min(seen.from, own.from), to: Math.max(seen.to, own.to) } : own;
+      found.set(pos, { pos, node, changed });
+      return false;
     });
   }
-  return [...found].map(([pos, node]) => ({ pos, node }));
+  return [...found.values()];
 }
 
 function allCodeBlocks(doc: ProseMirrorNode, typeName: string): CodeBlockAt[] {
@@ -175,19 +244,60 @@ function sameViewport(a: Viewport | null, b: Viewport | null): boolean {
   return a === b || (a !== null && b !== null && a.from === b.from && a.to === b.to);
 }
 
-/** Brings one block's memo up to date for a change of the given kind. */
-function nextMemo(block: CodeBlockAt, memo: BlockMemo | null, mode: UpdateMode): BlockMemo {
+/**
+ * A long block's memo for a change of the given kind. Typing keeps highlighting the changed lines
+ * here; anything that needs the whole block (opening it, a paste, a typing pause, a new language)
+ * asks the background for it and shows the tokens it has until the answer comes.
+ */
+function nextLongMemo(
+  block: CodeBlockAt,
+  memo: BlockMemo | null,
+  mode: UpdateMode,
+): { memo: BlockMemo; request?: BlockHighlightRequest } {
   const text = block.node.textContent;
+  const own = knownLanguage(block.node.attrs.language);
+  const detected = own ? null : (memo?.detected ?? null);
+  const language = own ?? detected ?? memo?.language ?? "plaintext";
+  const known = memo !== null && memo.language === language;
+  const tokens = !known
+    ? TokenList.empty
+    : memo.text === text
+      ? memo.tokens
+      : highlightEdited(language, memo, text, block.changed);
+  if (mode === "typed" && known) return { memo: { detected, stale: true, language, text, tokens, waiting: 0 } };
+  const id = nextRequestId();
+  return {
+    memo: { detected, stale: false, language, text, tokens, waiting: id },
+    request: { id, language: own, text },
+  };
+}
+
+/** Brings one block's memo up to date for a change of the given kind. */
+function nextMemo(
+  block: CodeBlockAt,
+  memo: BlockMemo | null,
+  mode: UpdateMode,
+): { memo: BlockMemo; request?: BlockHighlightRequest } {
+  const text = block.node.textContent;
+  if (text.length >= BACKGROUND_TEXT_LENGTH) return nextLongMemo(block, memo, mode);
   const own = knownLanguage(block.node.attrs.language);
   let detected = own ? null : (memo?.detected ?? null);
   if (!own && (detected === null || mode === "pasted" || mode === "pause")) detected = detectLanguage(text);
   const language = own ?? detected ?? "plaintext";
   const whole = mode !== "typed";
-  let tokens: HighlightToken[];
-  if (whole) tokens = highlightWhole(language, text);
-  else if (memo && memo.language === language) tokens = highlightEdited(language, memo, text);
-  else tokens = highlightSegmented(language, text);
-  return { detected, stale: !whole, language, text, tokens };
+  let tokens: TokenList;
+  if (whole) tokens = TokenList.of(highlightWhole(language, text));
+  else if (memo && memo.language === language) tokens = highlightEdited(language, memo, text, block.changed);
+  else tokens = TokenList.of(highlightSegmented(language, text));
+  return { memo: { detected, stale: !whole, language, text, tokens, waiting: 0 } };
+}
+
+/** The block waiting for this background highlighting, if its text has not changed since it was asked. */
+function waitingBlock(memos: DecorationSet, doc: ProseMirrorNode, id: number): CodeBlockAt | null {
+  const marker = memos.find(0, doc.content.size, (spec) => spec.codeBlockMemo?.waiting === id)[0];
+  const node = marker ? doc.nodeAt(marker.from) : null;
+  const asked = marker?.spec.codeBlockMemo as BlockMemo | undefined;
+  return node && asked?.text === node.textContent ? { node, pos: marker!.from } : null;
 }
 
 /**
@@ -206,14 +316,38 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
     mode: UpdateMode,
   ): HighlightState => {
     let { decorations, memos } = state;
+    const outbox = [...state.outbox];
     for (const block of blocks) {
       giveSlicingCut(block.node);
       const memo = memoAt(memos, block)?.memo ?? null;
       if (mode === "pause" && !memo?.stale) continue;
-      const next = mode === "scrolled" && memo ? memo : nextMemo(block, memo, mode);
-      decorations = redecorate(decorations, doc, block, next, state.viewport);
-      if (next !== memo) memos = withMemo(memos, doc, block, next);
+      let next = memo;
+      if (mode !== "scrolled" || !memo) {
+        const { memo: updated, request } = nextMemo(block, memo, mode);
+        if (request) outbox.push(request);
+        next = updated;
+      }
+      decorations = redecorate(decorations, doc, block, next!, state.viewport);
+      if (next !== memo) memos = withMemo(memos, doc, block, next!);
     }
+    return { ...state, decorations, memos, outbox, pendingDetection: hasStaleMemo(memos, doc) };
+  };
+
+  /** Takes a background highlighting in, unless its block has changed since it was asked. */
+  const highlighted = (state: HighlightState, doc: ProseMirrorNode, answer: BlockHighlight): HighlightState => {
+    const block = waitingBlock(state.memos, doc, answer.id);
+    if (!block) return state;
+    const own = knownLanguage(block.node.attrs.language);
+    const memo: BlockMemo = {
+      detected: own ? null : answer.language,
+      stale: false,
+      language: answer.language,
+      text: block.node.textContent,
+      tokens: answer.tokens,
+      waiting: 0,
+    };
+    const decorations = redecorate(state.decorations, doc, block, memo, state.viewport);
+    const memos = withMemo(state.memos, doc, block, memo);
     return { ...state, decorations, memos, pendingDetection: hasStaleMemo(memos, doc) };
   };
 
@@ -228,6 +362,7 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
             memos: DecorationSet.empty,
             viewport: { from: 0, to: 0 },
             pendingDetection: false,
+            outbox: [],
           },
           doc,
           allCodeBlocks(doc, typeName),
@@ -235,7 +370,7 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
         ),
       apply: (tr, state, _oldState, newState: EditorState) => {
         const meta = tr.getMeta(codeHighlightKey) as HighlightMeta | undefined;
-        if (!tr.docChanged && !meta) return state;
+        if (!tr.docChanged && !meta) return state.outbox.length > 0 ? { ...state, outbox: [] } : state;
         let next: HighlightState = tr.docChanged
           ? {
               decorations: state.decorations.map(tr.mapping, tr.doc),
@@ -245,8 +380,9 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
                 to: tr.mapping.map(state.viewport.to),
               },
               pendingDetection: state.pendingDetection,
+              outbox: [],
             }
-          : state;
+          : { ...state, outbox: [] };
         if (tr.docChanged) {
           const pasted = tr.getMeta("uiEvent") === "paste" || tr.getMeta("paste") === true;
           next = update(next, newState.doc, touchedCodeBlocks(tr, typeName), pasted ? "pasted" : "typed");
@@ -260,6 +396,7 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
           );
         }
         if (meta?.pause) next = update(next, newState.doc, allCodeBlocks(newState.doc, typeName), "pause");
+        if (meta?.highlighted) next = highlighted(next, newState.doc, meta.highlighted);
         return next;
       },
     },
@@ -268,6 +405,7 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
     },
     view: (editorView: EditorView) => {
       let timer: ReturnType<typeof setTimeout> | undefined;
+      let settled: ReturnType<typeof setTimeout> | undefined;
       let frame = 0;
       const dispatchMeta = (meta: HighlightMeta) => {
         if (editorView.isDestroyed) return;
@@ -284,14 +422,25 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
       const schedule = () => {
         if (frame === 0) frame = requestAnimationFrame(measure);
       };
+      const send = (outbox: BlockHighlightRequest[]) => {
+        for (const request of outbox) {
+          backgroundHighlighter.highlight(request, (answer) => dispatchMeta({ highlighted: answer }));
+        }
+      };
+      send(codeHighlightKey.getState(editorView.state)?.outbox ?? []);
       document.addEventListener("scroll", schedule, { capture: true, passive: true });
       window.addEventListener("resize", schedule);
       schedule();
       return {
         update: (view, previous) => {
           const state = codeHighlightKey.getState(view.state);
-          // Edits move text in and out of view without a scroll: measure again on the next frame.
-          if (previous.doc !== view.state.doc && state && state.memos.find().length > 0) schedule();
+          if (state && state.outbox !== codeHighlightKey.getState(previous)?.outbox) send(state.outbox);
+          // Edits move text in and out of view without a scroll: measure again once typing rests
+          // (measuring reads the layout, which costs a long block as much as the keystroke itself).
+          if (previous.doc !== view.state.doc && state && state.memos.find().length > 0) {
+            clearTimeout(settled);
+            settled = setTimeout(schedule, EDIT_MEASURE_DELAY_MS);
+          }
           if (previous.doc === view.state.doc && timer !== undefined) return;
           clearTimeout(timer);
           timer = undefined;
@@ -303,6 +452,7 @@ export function codeHighlightPlugin(typeName: string): Plugin<HighlightState> {
         },
         destroy: () => {
           clearTimeout(timer);
+          clearTimeout(settled);
           cancelAnimationFrame(frame);
           document.removeEventListener("scroll", schedule, { capture: true });
           window.removeEventListener("resize", schedule);

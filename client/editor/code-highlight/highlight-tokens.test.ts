@@ -7,6 +7,7 @@ import {
   segmentStarts,
   type HighlightToken,
 } from "./highlight-tokens";
+import { TokenList } from "./token-list";
 
 const blockOf = (lines: number) =>
   Array.from({ length: lines }, (_, index) =>
@@ -54,7 +55,7 @@ describe("segmented highlighting", () => {
 describe("highlighting after an edit", () => {
   it("draws ordinary code as highlighting the whole edited block does, keeping and moving the tokens around the edit", () => {
     let code = blockOf(400);
-    let tokens = highlightSegmented("typescript", code);
+    let tokens = TokenList.of(highlightSegmented("typescript", code));
     const at = (line: number) => code.split("\n").slice(0, line).join("\n").length;
     const edits: ((text: string) => string)[] = [
       (text) => `${text.slice(0, at(200) - 3)}x + ${text.slice(at(200) - 3)}`,
@@ -68,19 +69,21 @@ describe("highlighting after an edit", () => {
       const next = edit(code);
       tokens = highlightEdited("typescript", { text: code, tokens }, next);
       code = next;
-      expect(tokens).toEqual(highlightCode("typescript", code));
+      expect(tokens.toArray()).toEqual(highlightCode("typescript", code));
     }
-    expect(tokens.some((token) => code.slice(token.from, token.to) === '"new"')).toBe(true);
-    expect(highlightEdited("typescript", { text: code, tokens }, "")).toEqual([]);
-    expect(highlightEdited("typescript", { text: "", tokens: [] }, code)).toEqual(highlightCode("typescript", code));
+    expect(tokens.toArray().some((token) => code.slice(token.from, token.to) === '"new"')).toBe(true);
+    expect(highlightEdited("typescript", { text: code, tokens }, "").toArray()).toEqual([]);
+    expect(highlightEdited("typescript", { text: "", tokens: TokenList.empty }, code).toArray()).toEqual(
+      highlightCode("typescript", code),
+    );
   });
 
   it("keeps the part before the edit of a comment that the edit's lines continue", () => {
     const code = `${blockOf(24)}\n/* opened\n${blockOf(30)}\nclosed */\nconst after = 1;`;
-    const tokens = highlightWhole("typescript", code);
+    const tokens = TokenList.of(highlightWhole("typescript", code));
     const edited = code.lastIndexOf("return a * 13;") + "return a * 1".length;
     const next = `${code.slice(0, edited)}2${code.slice(edited)}`;
-    const after = highlightEdited("typescript", { text: code, tokens }, next);
+    const after = highlightEdited("typescript", { text: code, tokens }, next).toArray();
     after.forEach((token, index) => expect(token.from).toBeGreaterThanOrEqual(after[index - 1]?.to ?? 0));
     const opened = next.indexOf("/* opened");
     const editedLineStart = next.lastIndexOf("\n", edited) + 1;

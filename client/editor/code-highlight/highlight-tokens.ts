@@ -1,5 +1,6 @@
 import type { ElementContent, Root, RootContent } from "hast";
 import { lowlight } from "./languages";
+import { classNumber, TokenList } from "./token-list";
 
 /** A run of highlighted text, as offsets into the block's text. */
 export interface HighlightToken {
@@ -154,35 +155,35 @@ function regionEnd(code: string, at: number): number {
   return -1;
 }
 
-/** Index of the first token ending after `offset` (tokens are in order and do not overlap). */
-function firstEndingAfter(tokens: HighlightToken[], offset: number): number {
-  let low = 0;
-  let high = tokens.length;
-  while (low < high) {
-    const middle = (low + high) >>> 1;
-    if (tokens[middle]!.to <= offset) low = middle + 1;
-    else high = middle;
-  }
-  return low;
+/** Offsets into a block's new text outside of which an edit left the text as it was. */
+export interface EditedRange {
+  from: number;
+  to: number;
 }
 
 /**
  * Highlighting while typing, from the block's previous text and tokens: the top-level constructs
  * around the change are highlighted again (as segments, see `highlightSegmented`), the tokens
  * before them are kept and those after them moved. A long block then costs a keystroke about
- * what a short one does.
+ * what a short one does. `edited`, when the caller knows it, spares comparing the two texts
+ * character by character to find the change.
  */
 export function highlightEdited(
   language: string,
-  previous: { text: string; tokens: HighlightToken[] },
+  previous: { text: string; tokens: TokenList },
   code: string,
-): HighlightToken[] {
-  if (language === "plaintext" || code === "") return [];
+  edited?: EditedRange,
+): TokenList {
+  if (language === "plaintext" || code === "") return TokenList.empty;
   const old = previous.text;
   const shortest = Math.min(old.length, code.length);
   let prefix = 0;
-  while (prefix < shortest && old.charCodeAt(prefix) === code.charCodeAt(prefix)) prefix += 1;
   let suffix = 0;
+  if (edited) {
+    prefix = Math.min(edited.from, shortest);
+    suffix = Math.max(0, Math.min(code.length - edited.to, shortest - prefix));
+  }
+  while (prefix < shortest && old.charCodeAt(prefix) === code.charCodeAt(prefix)) prefix += 1;
   while (
     suffix < shortest - prefix &&
     old.charCodeAt(old.length - 1 - suffix) === code.charCodeAt(code.length - 1 - suffix)
@@ -191,21 +192,33 @@ export function highlightEdited(
   const delta = code.length - old.length;
   const start = regionStart(code, prefix);
   const end = regionEnd(code, code.length - suffix);
-  if (start === -1 || end === -1) return highlightSegmented(language, code);
+  if (start === -1 || end === -1) return TokenList.of(highlightSegmented(language, code));
   // The same text after the region, in the previous text.
   const oldEnd = end - delta;
   const tokens = previous.tokens;
-  const out: HighlightToken[] = [];
-  const firstKeptAfterStart = firstEndingAfter(tokens, start);
-  for (let index = 0; index < firstKeptAfterStart; index += 1) out.push(tokens[index]!);
-  const crossingStart = tokens[firstKeptAfterStart];
-  if (crossingStart && crossingStart.from < start) out.push({ ...crossingStart, to: start });
-  for (const token of highlightSegmented(language, code.slice(start, end))) {
-    out.push({ from: token.from + start, to: token.to + start, className: token.className });
+  const spansBefore = tokens.spans;
+  const kept = tokens.firstEndingAfter(start);
+  const crossing = kept < tokens.length && tokens.from(kept) < start ? 1 : 0;
+  const region = highlightSegmented(language, code.slice(start, end));
+  const moved = tokens.firstEndingAfter(oldEnd);
+  const spans = new Int32Array((kept + crossing + region.length + tokens.length - moved) * 3);
+  spans.set(spansBefore.subarray(0, kept * 3));
+  let at = kept * 3;
+  if (crossing) {
+    spans.set([spansBefore[kept * 3]!, start, spansBefore[kept * 3 + 2]!], at);
+    at += 3;
   }
-  for (let index = firstEndingAfter(tokens, oldEnd); index < tokens.length; index += 1) {
-    const token = tokens[index]!;
-    out.push({ from: Math.max(token.from, oldEnd) + delta, to: token.to + delta, className: token.className });
+  for (const token of region) {
+    spans[at] = token.from + start;
+    spans[at + 1] = token.to + start;
+    spans[at + 2] = classNumber(token.className);
+    at += 3;
   }
-  return out;
+  for (let index = moved * 3; index < spansBefore.length; index += 3) {
+    spans[at] = Math.max(spansBefore[index]!, oldEnd) + delta;
+    spans[at + 1] = spansBefore[index + 1]! + delta;
+    spans[at + 2] = spansBefore[index + 2]!;
+    at += 3;
+  }
+  return new TokenList(spans);
 }
