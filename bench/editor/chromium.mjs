@@ -25,7 +25,9 @@ export async function openChromium({ profile = false } = {}) {
       const page = await context.newPage();
       try {
         await page.goto(url);
-        const { language } = await page.evaluate(`(${prepareTyping})(${JSON.stringify(place)}, ${JSON.stringify(floor)})`);
+        const { language } = await page.evaluate(
+          `(${prepareTyping})(${JSON.stringify(place)}, ${JSON.stringify(floor)})`,
+        );
         const letters = "abcdefghijklmnopqrstuvwxyz";
         let cdp = null;
         for (let index = 0; index < warmup + keys; index += 1) {

@@ -82,7 +82,9 @@ async function measureEngine(engine, baseUrl) {
       `${doc.label.padEnd(32)} ${ms(tamiro.median)} ${ms(tamiro.p95)} ${ms(floor.median)} ${ms(floor.p95)}  ${ratio(tamiro.median, floor.median)} ${ratio(tamiro.p95, floor.p95)}   ${versusDrawn.padEnd(13)}  ${task(longest.open)} / ${task(longest.typing)} / ${task(longest.pause)} (${task(floor.longest.typing).trim()})`,
     );
     if (doc.key === "codeDetected") {
-      console.log(`${"".padEnd(32)} detected language: ${tamiro.openedLanguage}, after a typing pause: ${tamiro.language}`);
+      console.log(
+        `${"".padEnd(32)} detected language: ${tamiro.openedLanguage}, after a typing pause: ${tamiro.language}`,
+      );
     }
     if (tamiro.hot) console.log(`  most self time while typing (${doc.label}):\n${tamiro.hot}`);
   }

@@ -9,6 +9,7 @@ import { EditorKeymap } from "./editor-keymap";
 import { EditorLink } from "./editor-link";
 import { ImageBlock } from "./image-block";
 import { LinkClick } from "./link-click";
+import { TypedText } from "./typed-text";
 
 /** The editor's document schema, written and read as the description HTML vocabulary. */
 export function editorExtensions({ placeholder, notify }: { placeholder: string; notify: EditorNotify }): Extensions {
@@ -36,5 +37,6 @@ export function editorExtensions({ placeholder, notify }: { placeholder: string;
     CodeHighlight,
     EditorKeymap,
     ImageBlock.configure({ notify }),
+    TypedText,
   ];
 }
