@@ -111,11 +111,6 @@ export async function prepareTyping(place, floor) {
 /** After the warm-up keys: only what follows counts. */
 export function beginMeasuring() {
   window.__keystrokeTimes = [];
-  window.__acc = {};
-  if (window.__instrumentSetup && !window.__instrumented) {
-    window.__instrumented = true;
-    window.__instrumentSetup(document.querySelector(".rich-text-content").editor);
-  }
   window.__bench.phase = "typing";
 }
 
@@ -127,7 +122,6 @@ export async function finishTyping() {
   return {
     times: window.__keystrokeTimes,
     longest: window.__bench.longest,
-    acc: window.__acc,
     language: document.querySelector("pre")?.getAttribute("data-highlight-language") ?? null,
     typed: root ? root.textContent.length : 0,
   };

@@ -18,6 +18,20 @@ const tsLines = (count: number) =>
       : `function f${index}(): string { return "s${index}"; }`,
   ).join("\n");
 
+/** TypeScript that detection takes for TypeScript, `count` times five lines, escaped for HTML. */
+const tsModule = (count: number) =>
+  Array.from({ length: count }, (_, index) => [
+    `interface Row${index} { id: number; name: string }`,
+    `export async function loadRow${index}(client: Client): Promise<Row${index}> {`,
+    `  const response = await client.get<Row${index}>(\`/rows/${index}\`);`,
+    `  return response.body as Row${index};`,
+    `}`,
+  ])
+    .flat()
+    .join("\n")
+    .replaceAll("<", "&lt;")
+    .replaceAll(">", "&gt;");
+
 describe("code highlighting", () => {
   it("highlights typed code for display only and draws the lines that scroll into view", async () => {
     const { context, page } = await openEditorHarness(browser, { only: "editable" });
@@ -45,6 +59,38 @@ describe("code highlighting", () => {
       [...document.querySelectorAll("pre .hljs-number")].some((element) => element.textContent === "297"),
     );
     expect(await currentHtml(page)).not.toContain("hljs");
+    await context.close();
+  });
+});
+
+describe("long code blocks", () => {
+  it("detect and highlight in the background, and take typing at once", async () => {
+    const { context, page } = await openEditorHarness(browser, { only: "editable" });
+    await loadHtml(page, `<pre class="block-node"><code>${tsModule(300)}</code></pre>`);
+    const pre = editable(page).locator("pre");
+    await page.waitForFunction(
+      () => document.querySelector("pre")?.getAttribute("data-highlight-language") === "typescript",
+    );
+    expect(await pre.locator(".hljs-keyword").first().textContent()).toBe("interface");
+    // a line typed at the top is drawn with its tokens before any whole-block pass
+    await editable(page).focus();
+    await page.evaluate(() => {
+      const editor = (
+        document.querySelector(".rich-text-content") as HTMLElement & {
+          editor: { commands: { setTextSelection(at: number): void } };
+        }
+      ).editor;
+      editor.commands.setTextSelection(1);
+    });
+    await page.keyboard.type("let typed = 7;");
+    await page.keyboard.press("Enter");
+    expect(await pre.locator(".hljs-keyword").first().textContent()).toBe("let");
+    expect(await pre.locator(".hljs-number").first().textContent()).toBe("7");
+    await page.waitForTimeout(1000);
+    expect(await pre.getAttribute("data-highlight-language")).toBe("typescript");
+    expect((await currentHtml(page)).startsWith('<pre class="block-node"><code>let typed = 7;\ninterface Row0')).toBe(
+      true,
+    );
     await context.close();
   });
 });

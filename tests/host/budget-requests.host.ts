@@ -1,11 +1,13 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startXvfb, type VirtualDisplay } from "./support/xvfb";
 import { waitFor } from "./support/processes";
-import { automationHostBinary, freshUserEnvironment } from "./support/paths";
+import { readdirSync } from "node:fs";
+import { join } from "node:path";
+import { automationHostBinary, freshUserEnvironment, hostWebDir } from "./support/paths";
 import { startHostSession, type HostSession } from "./support/webdriver";
 import { startReferenceService, type ReferenceService } from "./support/service";
 import { ownerOfNewOrganization, type SignedIn } from "./support/organization";
-import { bodyText, clickText, goSignedIn, waitForRequestRow, waitForText } from "./support/screen";
+import { bodyText, clickText, goSignedIn, waitForElement, waitForRequestRow, waitForText } from "./support/screen";
 
 // Filing a budget request from a project's screen and deciding it, in the real
 // window against the reference service: the rich-text description as WebKit
@@ -100,6 +102,54 @@ describe("budget requests in the real window", () => {
         owner.headers,
       );
       expect(decided.status).toBe("approved");
+    } finally {
+      await session.end();
+    }
+  });
+
+  it("highlights a long code block of a description away from the page's thread", async () => {
+    const { id: projectId } = await service.call<{ id: string }>(
+      "POST",
+      "/projects",
+      { title: "Difference engine", description: "Tables by machine.", icon: "engine", tags: [] },
+      owner.headers,
+    );
+    // Long enough to be highlighted in the background (about 30,000 characters).
+    const lines = Array.from({ length: 160 }, (_, index) => [
+      `interface Row${index} { id: number; name: string }`,
+      `export async function loadRow${index}(client: Client): Promise<Row${index}> {`,
+      `  const response = await client.get<Row${index}>(\`/rows/${index}\`);`,
+      `  return response.body as Row${index};`,
+      `}`,
+    ]).flat();
+    const escaped = lines.join("\n").replaceAll("&", "&amp;").replaceAll("<", "&lt;").replaceAll(">", "&gt;");
+    const description = `<pre><code>${escaped}</code></pre>`;
+    const { id } = await service.call<{ id: string }>(
+      "POST",
+      "/budget-requests",
+      { title: "Printing unit", description, amount: 3, projectId },
+      owner.headers,
+    );
+    const session = await startHostSession(automationHostBinary, freshUserEnvironment(screen.display));
+    try {
+      await goSignedIn(session, owner, `/budget-requests/${id}`);
+      // The language is detected and the visible lines drawn with their tokens.
+      await waitForElement(session, "pre[data-highlight-language='typescript'] .hljs-keyword", 15_000);
+      // That work ran in a worker: the program's own worker loads from its scheme and answers.
+      const worker = readdirSync(join(hostWebDir, "assets")).find((name) => name.startsWith("highlight.worker-"));
+      const answer = await session.execute<{ language: string; classes: string[] }>(
+        `const worker = new Worker("/assets/" + arguments[0], { type: "module" });
+         const answer = new Promise((resolve, reject) => {
+           worker.onmessage = (event) => resolve(event.data);
+           worker.onerror = () => reject(new Error("the worker did not load"));
+         });
+         worker.postMessage({ id: 1, language: null, text: arguments[1] });
+         try { return await answer; } finally { worker.terminate(); }`,
+        worker,
+        lines.slice(0, 50).join("\n"),
+      );
+      expect(answer.language).toBe("typescript");
+      expect(answer.classes).toContain("hljs-keyword");
     } finally {
       await session.end();
     }

@@ -1,4 +1,4 @@
-import { mkdirSync, mkdtempSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { removeWhenRunEnds } from "./processes";
@@ -7,6 +7,11 @@ export const projectRoot = resolve(import.meta.dirname, "../../..");
 export const hostBuildDir = resolve(projectRoot, process.env.TAMIRO_HOST_BUILD_DIR ?? "build/cmake");
 export const hostBinary = join(hostBuildDir, "host/tamiro");
 export const automationHostBinary = join(hostBuildDir, "host/tamiro-automation");
+/** The web client the host build embeds. */
+export const hostWebDir = (() => {
+  const cache = readFileSync(join(hostBuildDir, "CMakeCache.txt"), "utf8");
+  return /^TAMIRO_WEB_DIR:PATH=(.*)$/m.exec(cache)?.[1] ?? resolve(projectRoot, "build/web");
+})();
 /** Writes a line for every change of what a program's window shows (see host/tools/frame_watch.cpp). */
 export const frameWatchBinary = join(hostBuildDir, "host/tamiro-frame-watch");
 
