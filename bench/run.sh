@@ -5,6 +5,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build/cmake -G Ninja -DTAMIRO_BUILD_AUTOMATION_HOST=ON -DTAMIRO_BUILD_BENCH_HOSTS=ON >/dev/null
 cmake --build build/cmake -j "$(nproc)"
+# The editor bench types into the harness page of the end-to-end build.
+npm run --silent build:e2e -- --logLevel warn
 
 node bench/sizes/run.mjs
 node bench/startup/run.mjs

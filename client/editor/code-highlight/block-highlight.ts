@@ -50,5 +50,5 @@ export function highlightBlock({ id, language, text }: BlockHighlightRequest): P
 export function unpackHighlight({ id, language, classes, spans }: PackedHighlight): BlockHighlight {
   const numbers = classes.map(classNumber);
   for (let index = 2; index < spans.length; index += 3) spans[index] = numbers[spans[index]!]!;
-  return { id, language, tokens: new TokenList(spans) };
+  return { id, language, tokens: TokenList.ofSpans(spans) };
 }

@@ -196,29 +196,20 @@ export function highlightEdited(
   // The same text after the region, in the previous text.
   const oldEnd = end - delta;
   const tokens = previous.tokens;
-  const spansBefore = tokens.spans;
   const kept = tokens.firstEndingAfter(start);
-  const crossing = kept < tokens.length && tokens.from(kept) < start ? 1 : 0;
-  const region = highlightSegmented(language, code.slice(start, end));
-  const moved = tokens.firstEndingAfter(oldEnd);
-  const spans = new Int32Array((kept + crossing + region.length + tokens.length - moved) * 3);
-  spans.set(spansBefore.subarray(0, kept * 3));
-  let at = kept * 3;
-  if (crossing) {
-    spans.set([spansBefore[kept * 3]!, start, spansBefore[kept * 3 + 2]!], at);
-    at += 3;
+  let moved = tokens.firstEndingAfter(oldEnd);
+  const middle: number[] = [];
+  // A token running into the region from before keeps its part before it.
+  if (kept < tokens.length && tokens.from(kept) < start) {
+    middle.push(tokens.from(kept), start, classNumber(tokens.className(kept)));
   }
-  for (const token of region) {
-    spans[at] = token.from + start;
-    spans[at + 1] = token.to + start;
-    spans[at + 2] = classNumber(token.className);
-    at += 3;
+  for (const token of highlightSegmented(language, code.slice(start, end))) {
+    middle.push(token.from + start, token.to + start, classNumber(token.className));
   }
-  for (let index = moved * 3; index < spansBefore.length; index += 3) {
-    spans[at] = Math.max(spansBefore[index]!, oldEnd) + delta;
-    spans[at + 1] = spansBefore[index + 1]! + delta;
-    spans[at + 2] = spansBefore[index + 2]!;
-    at += 3;
+  // One running out of the region keeps its part after it.
+  if (moved < tokens.length && tokens.from(moved) < oldEnd) {
+    middle.push(oldEnd + delta, tokens.to(moved) + delta, classNumber(tokens.className(moved)));
+    moved += 1;
   }
-  return new TokenList(spans);
+  return tokens.edited(kept, middle, moved, delta);
 }
