@@ -14,6 +14,9 @@ enum class Op { Eq, Ne, Gte, Lte, Like };
 
 constexpr int64_t kMaxPageSize = 100;
 constexpr int64_t kMaxPageIndex = 1'000'000'000;
+// Every filter value and search adds a term to one SQL expression, whose tree
+// SQLite keeps below a fixed depth: more values than this are refused.
+constexpr size_t kMaxFilterValues = 100;
 
 std::optional<int64_t> parseInt64(const std::string& text) {
   int64_t value = 0;
@@ -166,6 +169,12 @@ std::variant<ListPlan, ListQueryError> planListQuery(const QueryParams& params, 
       if (!filters.count(key)) filterOrder.push_back(key);
       filters[key].push_back(value);
     }
+  }
+
+  size_t valueCount = searches.size();
+  for (const auto& [key, values] : filters) valueCount += values.size();
+  if (valueCount > kMaxFilterValues) {
+    return ListQueryError{"At most " + std::to_string(kMaxFilterValues) + " filter and search values may be given"};
   }
 
   for (const auto& key : filterOrder) {

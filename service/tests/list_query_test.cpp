@@ -105,5 +105,21 @@ TEST_F(ListQueries, MalformedQueriesAnswer400) {
   }
 }
 
+TEST_F(ListQueries, RepeatedFilterValuesAreCappedWithAReason) {
+  // Distinct values: the HTTP layer keeps one of each repeated name=value pair.
+  const auto repeated = [](const std::string& name, int count, int from = 0) {
+    std::string query;
+    for (int i = from; i < from + count; ++i) query += (query.empty() ? "" : "&") + name + "=" + std::to_string(i);
+    return query;
+  };
+  EXPECT_EQ(titles(repeated("amount_ne", 99, 1000) + "&title=Gamma%20desks"), std::vector<std::string>{"Gamma desks"});
+  for (const std::string& query :
+       {repeated("id", 1139), repeated("title", 101), repeated("q", 60) + "&" + repeated("amount_ne", 41, 1000)}) {
+    auto reply = service_.get("/budget-requests?" + query, headers_);
+    EXPECT_EQ(reply.status, 400) << query.substr(0, 40);
+    EXPECT_NE(reply.text.find("At most 100"), std::string::npos) << reply.text.substr(0, 300);
+  }
+}
+
 }  // namespace
 }  // namespace tamiro::testing
