@@ -125,7 +125,7 @@ void login(App& app, Call& call) {
   const std::string password = optionalString(body, "password").value_or("");
   const std::string code = optionalString(body, "oneTimePassword").value_or("");
   const std::string account = accountKey(email);
-  requireAttemptsLeft(app, call.req, account);
+  AttemptReservation attempt(app, call.req, account);
 
   auto connection = app.pool.acquire();
   int64_t userId = 0;
@@ -147,7 +147,7 @@ void login(App& app, Call& call) {
       crypto::verifyPassword(password, passwordHash.empty() ? app.standInPasswordHash : passwordHash) &&
       !passwordHash.empty();
   if (!passwordOk) {
-    attemptFailed(app, call.req, account);
+    attempt.failed();
     throw unauthorized("The e-mail address or password is incorrect.", "User.InvalidCredentials");
   }
   if (totpKey) {
@@ -155,11 +155,11 @@ void login(App& app, Call& call) {
       throw unauthorized("A one-time password from the authenticator app is required.", "User.MissingOneTimePassword");
     }
     if (!redeemCode(*connection, userId, *totpKey, code)) {
-      attemptFailed(app, call.req, account);
+      attempt.failed();
       throw unauthorized("The one-time password is incorrect.", "User.InvalidOneTimePassword");
     }
   }
-  attemptSucceeded(app, account);
+  attempt.succeeded();
   const std::string token = issueAccessToken(app, *connection, userId);
   sendJson(
       call.res, 200,
@@ -260,7 +260,7 @@ void resetPassword(App& app, Call& call) {
   const std::string codeHash = crypto::sha256Hex(call.params[0]);
   const ApiError invalid = badRequest("The password reset link is invalid or has expired.", "User.InvalidResetCode");
   const std::string account = accountKey(email);
-  requireAttemptsLeft(app, call.req, account);
+  AttemptReservation attempt(app, call.req, account);
   auto connection = app.pool.acquire();
   const auto findReset = [&]() {
     auto stmt = connection->prepare(
@@ -268,7 +268,7 @@ void resetPassword(App& app, Call& call) {
         "WHERE r.code_hash = ? AND r.expires_at > ?");
     stmt.bindAll({codeHash, nowUnix()});
     if (!stmt.step() || validation::lowerAscii(stmt.text(1)) != validation::lowerAscii(email)) {
-      attemptFailed(app, call.req, account);
+      attempt.failed();
       throw invalid;
     }
     return stmt.int64(0);
@@ -318,7 +318,7 @@ void twoFactorVerify(App& app, Call& call) {
   const json body = parseObjectBody(call.body);
   const std::string code = optionalString(body, "oneTimePassword").value_or("");
   const std::string account = accountKey(caller.email);
-  requireAttemptsLeft(app, call.req, account);
+  AttemptReservation attempt(app, call.req, account);
   const std::string pendingKey = [&] {
     auto stmt = connection->prepare("SELECT totp_pending_key FROM users WHERE id = ? AND totp_pending_key IS NOT NULL");
     stmt.bind(1, caller.userId);
@@ -327,7 +327,7 @@ void twoFactorVerify(App& app, Call& call) {
   }();
   db::Transaction tx(*connection);
   if (!redeemCode(*connection, caller.userId, pendingKey, code, true)) {
-    attemptFailed(app, call.req, account);
+    attempt.failed();
     throw badRequest("The one-time password is incorrect.", "User.InvalidOneTimePassword");
   }
   connection
@@ -338,7 +338,7 @@ void twoFactorVerify(App& app, Call& call) {
       .run();
   endOtherSessions(*connection, caller.userId, caller.tokenHash);
   tx.commit();
-  attemptSucceeded(app, account);
+  attempt.succeeded();
   sendJson(call.res, 200, json::object());
 }
 
@@ -349,7 +349,7 @@ void twoFactorDisable(App& app, Call& call) {
   const std::string code = optionalString(body, "oneTimePassword").value_or("");
   const std::string sentence = optionalString(body, "recoverySentence").value_or("");
   const std::string account = accountKey(caller.email);
-  requireAttemptsLeft(app, call.req, account);
+  AttemptReservation attempt(app, call.req, account);
   const auto [totpKey, recoveryHash] = [&] {
     auto stmt = connection->prepare("SELECT totp_key, recovery_hash FROM users WHERE id = ? AND totp_key IS NOT NULL");
     stmt.bind(1, caller.userId);
@@ -360,7 +360,7 @@ void twoFactorDisable(App& app, Call& call) {
                           crypto::constantTimeEqual(crypto::sha256Hex(normalizedSentence(sentence)), *recoveryHash);
   db::Transaction tx(*connection);
   if (!sentenceOk && !redeemCode(*connection, caller.userId, totpKey, code)) {
-    attemptFailed(app, call.req, account);
+    attempt.failed();
     throw badRequest("The one-time password is incorrect.", "User.InvalidOneTimePassword");
   }
   connection->prepare("UPDATE users SET totp_key = NULL, recovery_hash = NULL WHERE id = ?")
@@ -368,7 +368,7 @@ void twoFactorDisable(App& app, Call& call) {
       .run();
   endOtherSessions(*connection, caller.userId, caller.tokenHash);
   tx.commit();
-  attemptSucceeded(app, account);
+  attempt.succeeded();
   sendJson(call.res, 200, json::object());
 }
 

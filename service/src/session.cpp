@@ -50,20 +50,36 @@ namespace {
 std::string addressKey(const httplib::Request& req) { return "address:" + req.remote_addr; }
 }  // namespace
 
-void requireAttemptsLeft(App& app, const httplib::Request& req, const std::string& account) {
-  auto wait = app.accountAttempts.lockedFor(account);
-  const auto addressWait = app.addressAttempts.lockedFor(addressKey(req));
-  if (!wait || (addressWait && *addressWait > *wait)) wait = addressWait;
+AttemptReservation::AttemptReservation(App& app, const httplib::Request& req, std::string account)
+    : app_(app), account_(std::move(account)), address_(addressKey(req)) {
+  auto wait = app_.accountAttempts.reserve(account_);
+  if (!wait) {
+    wait = app_.addressAttempts.reserve(address_);
+    if (wait) app_.accountAttempts.released(account_);
+  }
   if (!wait) return;
   throw tooManyAttempts(static_cast<int>(std::chrono::ceil<std::chrono::seconds>(*wait).count()));
 }
 
-void attemptFailed(App& app, const httplib::Request& req, const std::string& account) {
-  app.accountAttempts.failed(account);
-  app.addressAttempts.failed(addressKey(req));
+AttemptReservation::~AttemptReservation() {
+  if (ended_) return;
+  app_.accountAttempts.released(account_);
+  app_.addressAttempts.released(address_);
 }
 
-void attemptSucceeded(App& app, const std::string& account) { app.accountAttempts.succeeded(account); }
+void AttemptReservation::failed() {
+  if (ended_) return;
+  ended_ = true;
+  app_.accountAttempts.failed(account_);
+  app_.addressAttempts.failed(address_);
+}
+
+void AttemptReservation::succeeded() {
+  if (ended_) return;
+  ended_ = true;
+  app_.accountAttempts.succeeded(account_);
+  app_.addressAttempts.released(address_);
+}
 
 void requireCaptcha(App& app, const json& body) {
   if (app.options.captcha == CaptchaMode::Off) return;

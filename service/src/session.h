@@ -27,12 +27,29 @@ Caller requireCaller(db::Connection& connection, const httplib::Request& req);
 // two-factor change, only the person who made it stays signed in.
 void endOtherSessions(db::Connection& connection, int64_t userId, const std::string& keepTokenHash = "");
 
-// Failed password and code attempts. requireAttemptsLeft answers 429 with
-// Retry-After while the account or the client's address is locked.
 std::string accountKey(const std::string& email);
-void requireAttemptsLeft(App& app, const httplib::Request& req, const std::string& account);
-void attemptFailed(App& app, const httplib::Request& req, const std::string& account);
-void attemptSucceeded(App& app, const std::string& account);
+
+// One password or code attempt, for the account and for the client's address.
+// Made before the check, it answers 429 with Retry-After while either is
+// locked or its running attempts fill its allowance; until the check proves
+// it right the attempt counts as failed. Ended by neither failed nor
+// succeeded (another error was thrown), it does not count.
+class AttemptReservation {
+ public:
+  AttemptReservation(App& app, const httplib::Request& req, std::string account);
+  ~AttemptReservation();
+  AttemptReservation(const AttemptReservation&) = delete;
+  AttemptReservation& operator=(const AttemptReservation&) = delete;
+
+  void failed();
+  void succeeded();
+
+ private:
+  App& app_;
+  std::string account_;
+  std::string address_;
+  bool ended_ = false;
+};
 
 // Captcha check of the four guarded requests; no-op with --captcha off.
 void requireCaptcha(App& app, const json& body);

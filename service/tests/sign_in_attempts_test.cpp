@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "crypto.h"
 #include "http_support.h"
@@ -101,6 +103,28 @@ TEST(SignInAttempts, UnknownAddressesCountLikeKnownOnesAndTheSourceAddressIsLimi
   }
   EXPECT_EQ(refused, 1);
   EXPECT_EQ(service.post("/account/login", credentials(victim, TestService::kPassword)).status, 429);
+}
+
+TEST(SignInAttempts, AttemptsMadeAtOnceCannotOutrunTheAllowance) {
+  auto options = quickLocks();
+  options.passwordCost = PasswordCost::Interactive;  // a real hash's time, so the attempts overlap
+  TestService service(options);
+  const auto email = uniqueEmail("raced");
+  service.registerUser(email);
+  std::atomic<int> wrong = 0;
+  std::atomic<int> refused = 0;
+  std::vector<std::thread> senders;
+  for (int i = 0; i < 40; ++i) {
+    senders.emplace_back([&] {
+      const int status = service.post("/account/login", credentials(email, "Wrong!Password1")).status;
+      if (status == 401) ++wrong;
+      if (status == 429) ++refused;
+    });
+  }
+  for (auto& sender : senders) sender.join();
+  EXPECT_LE(wrong.load(), 5);
+  EXPECT_EQ(wrong.load() + refused.load(), 40);
+  EXPECT_EQ(service.post("/account/login", credentials(email, TestService::kPassword)).status, 429);
 }
 
 }  // namespace
