@@ -167,7 +167,7 @@ void login(App& app, Call& call) {
 }
 
 void googleStart(App& app, Call& call) {
-  const std::string state = app.googleStates.issue();
+  const std::string state = app.googleStates.issue(call.req.remote_addr);
   sendJson(call.res, 200, {{"redirectUrl", app.publicUrl + "/account/login/google/authorize?state=" + state}});
 }
 

@@ -1,22 +1,34 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 
 namespace tamiro {
 
-// Single-use, short-lived states of the Google sign-in stand-in.
+// Single-use, short-lived states of the Google sign-in stand-in. Each client
+// address holds a few at most, and the whole set a bounded number: beyond
+// either, the oldest go first, so one client cannot push out everyone's
+// sign-ins in progress.
 class GoogleStates {
  public:
-  std::string issue();
+  std::string issue(const std::string& address);
   bool isLive(const std::string& state);
   bool redeem(const std::string& state);
 
  private:
-  std::mutex mutex_;                                    // shared by all request threads
-  std::unordered_map<std::string, int64_t> expiresAt_;  // state hash -> unix seconds
+  struct State {
+    int64_t expiresAt = 0;  // unix seconds
+    std::string address;
+  };
+  void forget(const std::string& hash);
+
+  std::mutex mutex_;                                                    // shared by all request threads
+  std::unordered_map<std::string, State> states_;                       // by the state's hash
+  std::deque<std::string> order_;                                       // hashes, oldest first (some already gone)
+  std::unordered_map<std::string, std::deque<std::string>> byAddress_;  // hashes per address, oldest first
 };
 
 }  // namespace tamiro

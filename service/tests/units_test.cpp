@@ -5,6 +5,7 @@
 
 #include "crypto.h"
 #include "database.h"
+#include "google_standin.h"
 #include "list_query.h"
 #include "options.h"
 #include "permissions.h"
@@ -13,6 +14,19 @@
 
 namespace tamiro {
 namespace {
+
+TEST(GoogleStates, OneAddressCannotPushOutTheSignInsOfOthers) {
+  GoogleStates states;
+  const std::string victim = states.issue("192.0.2.1");
+  const std::string firstOfMany = states.issue("192.0.2.66");
+  for (int i = 0; i < 10'050; ++i) states.issue("192.0.2.66");
+  EXPECT_TRUE(states.isLive(victim));
+  EXPECT_FALSE(states.isLive(firstOfMany));  // the address's own oldest went first
+  const std::string latest = states.issue("192.0.2.66");
+  EXPECT_TRUE(states.redeem(latest));
+  EXPECT_FALSE(states.redeem(latest));
+  EXPECT_TRUE(states.redeem(victim));
+}
 
 TEST(Totp, MatchesTheRfc6238Sha1Vectors) {
   const std::string key = "12345678901234567890";
