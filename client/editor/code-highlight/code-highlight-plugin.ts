@@ -19,8 +19,9 @@ import { decoratedWindow, visibleRange, type Viewport } from "./viewport";
 export const DETECTION_PAUSE_MS = 600;
 
 /**
- * Blocks at least this long are highlighted whole, and their language detected, in the background:
- * on this machine's slowest engine a whole pass over this much code with detection takes about 50 ms.
+ * Blocks at least this long (about 500 lines) are highlighted whole, and their language detected, in
+ * the background: a whole pass over this much code, detection included, already takes some 45 ms of
+ * the page's thread in Chromium, and more in WebKit.
  */
 export const BACKGROUND_TEXT_LENGTH = 20_000;
 
