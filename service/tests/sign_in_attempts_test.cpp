@@ -114,6 +114,7 @@ TEST(SignInAttempts, AttemptsMadeAtOnceCannotOutrunTheAllowance) {
   std::atomic<int> wrong = 0;
   std::atomic<int> refused = 0;
   std::vector<std::thread> senders;
+  senders.reserve(40);
   for (int i = 0; i < 40; ++i) {
     senders.emplace_back([&] {
       const int status = service.post("/account/login", credentials(email, "Wrong!Password1")).status;
