@@ -2,38 +2,14 @@
 // WebKitWebDriver under an Xvfb of our own, with compositing off as the host has it.
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { Capabilities, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
-import { startXvfb, stop } from "../startup/processes.mjs";
+import { freePort, startXvfb, stop, waitFor } from "../startup/processes.mjs";
 import { beginMeasuring, finishTyping, prepareTyping } from "./page-probe.mjs";
 
 const MINI_BROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
-
-async function waitForDriver(base) {
-  for (let waited = 0; waited < 10_000; waited += 100) {
-    try {
-      if ((await fetch(`${base}/status`)).ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error("WebKitWebDriver did not answer within 10 s");
-}
 
 // The script runs as an async function; its value, or its error's text, comes back.
 const asyncCall = (source) => `const done = arguments[arguments.length - 1];
@@ -50,7 +26,7 @@ export async function openWebKit() {
   const base = `http://127.0.0.1:${port}`;
   let driver;
   try {
-    await waitForDriver(base);
+    await waitFor("WebKitWebDriver", async () => (await fetch(`${base}/status`)).ok, 10_000);
     const capabilities = new Capabilities().set("webkitgtk:browserOptions", {
       binary: MINI_BROWSER,
       args: ["--automation"],

@@ -5,31 +5,9 @@
 // the page again to see it take it. Closing the window writes local storage
 // out, where the host's next start reads the theme. Later starts copy this home.
 import { spawn } from "node:child_process";
-import { createServer } from "node:net";
 import { By, Capabilities, WebDriver } from "selenium-webdriver";
 import { Executor, HttpClient } from "selenium-webdriver/http/index.js";
-import { hosts, sleep, stop, userHome } from "./processes.mjs";
-
-function freePort() {
-  return new Promise((resolvePort, reject) => {
-    const server = createServer();
-    server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolvePort(port));
-    });
-  });
-}
-
-async function waitFor(what, probe, timeoutMs = 20_000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await probe().catch(() => undefined);
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`Timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
+import { freePort, hosts, stop, userHome, waitFor } from "./processes.mjs";
 
 /**
  * The automation build started in `home` through WebKitWebDriver. `pid` is

@@ -3,7 +3,13 @@ import StarterKit from "@tiptap/starter-kit";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { CodeHighlight } from "../extensions/code-highlight";
 import { backgroundHighlighter } from "./background-highlighter";
-import { BACKGROUND_TEXT_LENGTH, codeHighlightKey, DETECTION_PAUSE_MS, FAR_LINES_CLASS } from "./code-highlight-plugin";
+import {
+  BACKGROUND_TEXT_LENGTH,
+  codeHighlightKey,
+  DETECTION_PAUSE_MS,
+  FAR_LINES_CLASS,
+  tokenOf,
+} from "./code-highlight-plugin";
 import * as detection from "./detect-language";
 import { highlightCode } from "./highlight-tokens";
 
@@ -45,9 +51,7 @@ describe("code highlighting", () => {
       `<pre><code class="language-python">def f(): return 1</code></pre><pre><code>${TYPESCRIPT}</code></pre>`,
     );
     expect(blockLanguages(current)).toEqual(["python", "typescript"]);
-    expect(
-      decorationsIn(current).some((decoration) => (decoration.spec as { token?: string }).token === "hljs-keyword"),
-    ).toBe(true);
+    expect(decorationsIn(current).some((decoration) => tokenOf(decoration) === "hljs-keyword")).toBe(true);
     expect(current.getHTML()).not.toContain("hljs");
     expect(current.getHTML()).not.toContain("data-highlight-language");
   });
@@ -183,8 +187,8 @@ describe("typing", () => {
     current.view.dispatch(current.state.tr.setMeta(codeHighlightKey, { viewport: null }));
     const drawn = () =>
       decorationsIn(current)
-        .filter((decoration) => (decoration.spec as { token?: string }).token?.startsWith("hljs"))
-        .map((decoration) => ({ from: decoration.from - 1, to: decoration.to - 1, className: decoration.spec.token }))
+        .filter((decoration) => tokenOf(decoration)?.startsWith("hljs"))
+        .map((decoration) => ({ from: decoration.from - 1, to: decoration.to - 1, className: tokenOf(decoration) }))
         .sort((a, b) => a.from - b.from);
     // (constructs left open across many lines are drawn whole only after a typing pause)
     const edits = [
@@ -215,9 +219,7 @@ describe("long blocks highlighted in the background", () => {
   const LONG = Array.from({ length: 10 }, () => TYPESCRIPT).join("\n");
 
   function keywordsIn(current: Editor) {
-    return decorationsIn(current).filter(
-      (decoration) => (decoration.spec as { token?: string }).token === "hljs-keyword",
-    );
+    return decorationsIn(current).filter((decoration) => tokenOf(decoration) === "hljs-keyword");
   }
 
   it("open uncoloured, take the background's tokens and language, and drop an answer for text changed since", () => {

@@ -75,11 +75,23 @@ interface CodeBlockAt {
   changed?: EditedRange;
 }
 
+/** What this plugin notes on its decorations (ProseMirror keeps it as the decoration's own field). */
+interface DecorationNote {
+  /** a token's class, "language:…" for the block's language, or the far lines' class */
+  token?: string;
+  codeBlockMemo?: BlockMemo;
+}
+
+const noteOf = (decoration: Decoration) => decoration.spec as DecorationNote;
+
+/** What a decoration of this plugin draws: a token's class, the block's language or a far part. */
+export const tokenOf = (decoration: Decoration) => noteOf(decoration).token;
+
 function memoAt(memos: DecorationSet, block: CodeBlockAt): { marker: Decoration; memo: BlockMemo } | null {
   const marker = memos
     .find(block.pos, block.pos + block.node.nodeSize, (marks) => marks.codeBlockMemo !== undefined)
     .find((candidate) => candidate.from === block.pos && candidate.to === block.pos + block.node.nodeSize);
-  return marker ? { marker, memo: marker.spec.codeBlockMemo as BlockMemo } : null;
+  return marker ? { marker, memo: noteOf(marker).codeBlockMemo! } : null;
 }
 
 function withMemo(memos: DecorationSet, doc: ProseMirrorNode, block: CodeBlockAt, memo: BlockMemo): DecorationSet {
@@ -141,7 +153,7 @@ function redecorate(
     : [0, text.length];
   const previous = new Map<string, Decoration>();
   for (const decoration of decorations.find(start, end)) {
-    previous.set(`${decoration.from}:${decoration.to}:${decoration.spec.token}`, decoration);
+    previous.set(`${decoration.from}:${decoration.to}:${tokenOf(decoration)}`, decoration);
   }
   const added: Decoration[] = [];
   // The block's grammar is shown on its element (never in the HTML), for styling and checks.
@@ -164,7 +176,7 @@ function redecorate(
   const parts: { from: number; to: number; className: string }[] = [];
   const farBefore: [number, number][] = [];
   for (const decoration of previous.values()) {
-    if (decoration.spec.token === FAR_LINES_CLASS) farBefore.push([decoration.from - start, decoration.to - start]);
+    if (tokenOf(decoration) === FAR_LINES_CLASS) farBefore.push([decoration.from - start, decoration.to - start]);
   }
   farBefore.sort((a, b) => a[0] - b[0]);
   const far = (from: number, to: number) => {
@@ -295,9 +307,9 @@ function nextMemo(
 
 /** The block waiting for this background highlighting, if its text has not changed since it was asked. */
 function waitingBlock(memos: DecorationSet, doc: ProseMirrorNode, id: number): CodeBlockAt | null {
-  const marker = memos.find(0, doc.content.size, (spec) => spec.codeBlockMemo?.waiting === id)[0];
+  const marker = memos.find(0, doc.content.size, (note) => note.codeBlockMemo?.waiting === id)[0];
   const node = marker ? doc.nodeAt(marker.from) : null;
-  const asked = marker?.spec.codeBlockMemo as BlockMemo | undefined;
+  const asked = marker && noteOf(marker).codeBlockMemo;
   return node && asked?.text === node.textContent ? { node, pos: marker!.from } : null;
 }
 
