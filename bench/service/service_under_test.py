@@ -14,12 +14,13 @@ BINARY = os.environ.get("TAMIRO_SERVICE_BIN", os.path.join(ROOT, "build/cmake/se
 HOST = "127.0.0.1"
 
 
-def start_service(work, *options):
-    """Starts the service with data under `work`; returns the process and its port."""
+def start_service(work, *options, cost="min"):
+    """Starts the service with data under `work` and passwords hashed at
+    `cost` (min, moderate or interactive); returns the process and its port."""
     log = open(os.path.join(work, "service.log"), "w+")
     process = subprocess.Popen(
         [BINARY, "--bind", HOST, "--port", "0", "--data", os.path.join(work, "data"), "--captcha", "off",
-         "--password-cost", "min", *options], stdout=log, stderr=subprocess.STDOUT)
+         "--password-cost", cost, *options], stdout=log, stderr=subprocess.STDOUT)
     for _ in range(100):
         log.seek(0)
         match = re.search(r"listening on http://[^:]*:(\d+)", log.read())

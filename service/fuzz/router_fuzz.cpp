@@ -8,6 +8,7 @@
 // organization header are added and whether the store fails (both bytes say
 // where); then the target (path and query) up to the first newline,
 // "Name: value" header lines up to an empty line, and the rest is the body.
+// Heads the server would refuse (two framings, malformed fields) end there.
 #include <httplib.h>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -21,9 +22,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "app.h"
 #include "crypto.h"
+#include "request_head.h"
 #include "router.h"
 #include "routes.h"
 #include "schema.h"
@@ -126,6 +129,46 @@ std::pair<std::string, std::string> organization(const std::string& stem) {
   return {token, tenant};
 }
 
+// Checks the head these parts make as the server checks every head before it
+// is parsed, and gives the router the headers and body the server would.
+// Without either framing field the rest of the input is the body, as if its
+// length had been given. False when the server refuses the head.
+bool frameAsTheServerWould(const std::string& method, const std::string& target, httplib::Headers& headers,
+                           std::string& body) {
+  std::string head = method + " " + target + " HTTP/1.1\r\nHost: fuzz\r\n";
+  for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
+  const bool framed = !tamiro::fieldValues(head + "\r\n", "Content-Length").empty() ||
+                      !tamiro::fieldValues(head + "\r\n", "Transfer-Encoding").empty();
+  if (!framed) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  head += "\r\n";
+  const auto checked = tamiro::checkHead(head);
+  if (const auto* refusal = std::get_if<tamiro::HeadRefusal>(&checked)) {
+    if (refusal->status != 400 && refusal->status != 414 && refusal->status != 431 && refusal->status != 501) {
+      std::fprintf(stderr, "router_fuzz: a head was refused with %d\n", refusal->status);
+      std::abort();
+    }
+    return false;
+  }
+  // Whatever the fields say, an accepted head's body ends in one place only.
+  using Kind = tamiro::BodyFraming::Kind;
+  const auto framing = std::get<tamiro::BodyFraming>(checked);
+  const bool lengths = !tamiro::fieldValues(head, "Content-Length").empty();
+  const bool codings = !tamiro::fieldValues(head, "Transfer-Encoding").empty();
+  if ((lengths && codings) || lengths != (framing.kind == Kind::Length) || codings != (framing.kind == Kind::Chunked)) {
+    std::fprintf(stderr, "router_fuzz: a head with two readings of its body was accepted:\n%s\n", head.c_str());
+    std::abort();
+  }
+  headers.erase("Content-Length");
+  headers.erase("Transfer-Encoding");
+  if (framing.kind == Kind::Length) {
+    headers.emplace("Content-Length", std::to_string(framing.length));
+    if (framing.length < body.size()) body.resize(static_cast<size_t>(framing.length));
+  } else {
+    headers.emplace("Transfer-Encoding", "chunked");
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
@@ -196,11 +239,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!value.empty() && value[0] == ' ') value.erase(0, 1);
     headers.emplace(header.substr(0, colon), value);
   }
+  std::string body(rest);
+  if (!frameAsTheServerWould(method, target, headers, body)) return 0;
 
   // The store's questions answered before it fails: 0 to 291, from the bits of
   // the first two bytes the method and headers leave unused.
   storeFailure = {.armed = (flags & 8) != 0, .allowed = (data[0] / 5) + (flags >> 4) * 16, .happened = false};
-  const httplib::Response res = send(method, target, std::move(headers), std::string(rest));
+  const httplib::Response res = send(method, target, std::move(headers), std::move(body));
   const bool storeFailed = storeFailure.happened;
   storeFailure.armed = false;
   if (storeFailed && res.status >= 500) {

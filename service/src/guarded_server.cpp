@@ -4,9 +4,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <variant>
+
 #include "connection_threads.h"
+#include "http_support.h"
 #include "request_stream.h"
-#include "router.h"
 
 namespace tamiro {
 namespace {
@@ -17,33 +20,43 @@ using Clock = RequestStream::Clock;
 // percent-decodes header values, so these are read again from the raw head.
 constexpr const char* kVerbatimHeaders[] = {"Authorization", "X-TENANT-ID"};
 
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
+constexpr const char* kBusy = "Too many connections; try again shortly";
 
 void takeHeadersAsSent(const std::string& head, httplib::Request& req) {
   for (const char* name : kVerbatimHeaders) {
     if (!req.has_header(name)) continue;
     req.headers.erase(name);
-    size_t start = head.find('\n');  // past the request line
-    while (start != std::string::npos && start + 1 < head.size()) {
-      const size_t end = head.find('\n', start + 1);
-      const std::string_view line(head.data() + start + 1, (end == std::string::npos ? head.size() : end) - start - 1);
-      const size_t colon = line.find(':');
-      if (colon != std::string_view::npos && sameName(line.substr(0, colon), name)) {
-        req.headers.emplace(name, std::string(trimmed(line.substr(colon + 1))));
-      }
-      start = end;
-    }
+    for (auto& value : fieldValues(head, name)) req.headers.emplace(name, std::move(value));
   }
+}
+
+// cpp-httplib reads the body by what it finds first in these fields; after
+// the head's check they are made to say the one thing it meant.
+void settleFraming(const BodyFraming& framing, httplib::Request& req) {
+  req.headers.erase("Content-Length");
+  req.headers.erase("Transfer-Encoding");
+  if (framing.kind == BodyFraming::Kind::Length) req.set_header("Content-Length", std::to_string(framing.length));
+  if (framing.kind == BodyFraming::Kind::Chunked) req.set_header("Transfer-Encoding", "chunked");
+}
+
+// The request being answered on this connection's thread, for the answer's
+// last look before it is written.
+struct Exchange {
+  BodyFraming framing;
+  const RequestStream& stream;
+
+  // Whether the body may not have been read to its end, so that what follows
+  // on the connection is not known to be the next request. A chunked body's
+  // end is not tracked; its connection always closes.
+  bool bodyLeft() const {
+    if (framing.kind == BodyFraming::Kind::Chunked) return true;
+    return framing.kind == BodyFraming::Kind::Length && stream.bodyBytesRead() < framing.length;
+  }
+};
+
+Exchange*& currentExchange() {
+  thread_local Exchange* exchange = nullptr;
+  return exchange;
 }
 
 std::string peerAddress(socket_t sock) {
@@ -53,12 +66,31 @@ std::string peerAddress(socket_t sock) {
   return ip;
 }
 
+const char* reasonPhrase(int status) {
+  switch (status) {
+    case 414:
+      return "URI Too Long";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 501:
+      return "Not Implemented";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Bad Request";
+  }
+}
+
+std::string closingAnswer(int status, const std::string& message) {
+  const std::string body = json{{"message", message}}.dump();
+  std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reasonPhrase(status) +
+                       "\r\nContent-Type: application/json; charset=utf-8\r\n";
+  if (status == 503) answer += "Retry-After: 1\r\n";
+  return answer + "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 void refuse(socket_t sock) {
-  static const std::string kBody = R"({"message":"Too many connections; try again shortly"})";
-  static const std::string kAnswer =
-      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json; charset=utf-8\r\nRetry-After: 1\r\n"
-      "Connection: close\r\nContent-Length: " +
-      std::to_string(kBody.size()) + "\r\n\r\n" + kBody;
+  static const std::string kAnswer = closingAnswer(503, kBusy);
   (void)::send(sock, kAnswer.data(), kAnswer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
@@ -81,27 +113,75 @@ void lingerBeforeClose(socket_t sock) {
   }
 }
 
+// Answers a request the service will not serve and ends its connection.
+void answerAndClose(socket_t sock, int status, const std::string& message) {
+  const std::string answer = closingAnswer(status, message);
+  (void)::send(sock, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  lingerBeforeClose(sock);
+}
+
 }  // namespace
 
 GuardedServer::GuardedServer(ConnectionLimits limits) : limits_(limits) {
   new_task_queue = [] { return new ConnectionThreads(); };
+  set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
+    const Exchange* exchange = currentExchange();
+    if (!exchange || !exchange->bodyLeft()) return;
+    res.headers.erase("Keep-Alive");
+    res.headers.erase("Connection");
+    res.set_header("Connection", "close");
+  });
 }
 
-bool GuardedServer::admit(const std::string& address) {
+GuardedServer::Slot GuardedServer::admit(const std::string& address, socket_t sock) {
   std::lock_guard lock(mutex_);
   size_t& mine = perAddress_[address];
-  if (total_ >= limits_.maxConnections || mine >= limits_.maxPerAddress) {
-    if (mine == 0) perAddress_.erase(address);
-    return false;
+  const size_t reserve = std::min(limits_.reservedForSignedIn, limits_.maxConnections);
+  Slot slot{true, false, ++nextId_};
+  if (mine >= limits_.maxPerAddress) {
+    slot.admitted = false;
+  } else if (general_ < limits_.maxConnections - reserve) {
+    ++general_;
+  } else if (reserved_.size() < reserve) {
+    slot.reserved = true;
+    reserved_.push_back({slot.id, sock, false});
+  } else {
+    // Every reserved place is taken; the oldest one whose caller has not yet
+    // shown a session makes way, so idle connections cannot hold them all.
+    const auto waiting =
+        std::find_if(reserved_.begin(), reserved_.end(), [](const ReservedConnection& c) { return !c.signedIn; });
+    if (waiting == reserved_.end()) {
+      slot.admitted = false;
+    } else {
+      ::shutdown(waiting->socket, SHUT_RDWR);
+      reserved_.erase(waiting);
+      slot.reserved = true;
+      reserved_.push_back({slot.id, sock, false});
+    }
   }
-  ++total_;
-  ++mine;
+  if (slot.admitted)
+    ++mine;
+  else if (mine == 0)
+    perAddress_.erase(address);
+  return slot;
+}
+
+bool GuardedServer::keepReserved(const Slot& slot) {
+  std::lock_guard lock(mutex_);
+  const auto found =
+      std::find_if(reserved_.begin(), reserved_.end(), [&](const ReservedConnection& c) { return c.id == slot.id; });
+  if (found == reserved_.end()) return false;
+  found->signedIn = true;
   return true;
 }
 
-void GuardedServer::release(const std::string& address) {
+void GuardedServer::release(const std::string& address, const Slot& slot) {
   std::lock_guard lock(mutex_);
-  --total_;
+  if (!slot.reserved) {
+    --general_;
+  } else {
+    std::erase_if(reserved_, [&](const ReservedConnection& c) { return c.id == slot.id; });
+  }
   if (--perAddress_[address] == 0) perAddress_.erase(address);
 }
 
@@ -119,25 +199,65 @@ bool GuardedServer::waitForRequest(socket_t sock, bool buffered) const {
   return false;
 }
 
+bool GuardedServer::headSignedIn(const std::string& head) const {
+  const auto authorization = fieldValues(head, "Authorization");
+  if (!signedIn_ || authorization.size() != 1) return false;
+  httplib::Request probe;
+  probe.headers.emplace("Authorization", authorization.front());
+  return signedIn_(probe);
+}
+
+bool GuardedServer::serve(socket_t sock, const Slot& slot) {
+  RequestStream stream(sock, limits_.writeTimeout);
+  bool served = false;
+  bool signedIn = !slot.reserved;
+  for (size_t left = keep_alive_max_count_; left > 0 && waitForRequest(sock, stream.hasBuffered()); --left) {
+    const auto got = stream.readHead(Clock::now() + limits_.headDeadline, limits_.head.maxBytes);
+    if (got == RequestStream::HeadResult::Ended) break;
+    const auto checked = got == RequestStream::HeadResult::TooLarge ? HeadRefusal{431, "The request head is too large"}
+                                                                    : checkHead(stream.head(), limits_.head);
+    if (const auto* refusal = std::get_if<HeadRefusal>(&checked)) {
+      answerAndClose(sock, refusal->status, refusal->message);
+      break;
+    }
+    if (!signedIn) {
+      if (!headSignedIn(stream.head()) || !keepReserved(slot)) {
+        answerAndClose(sock, 503, kBusy);
+        break;
+      }
+      signedIn = true;
+    }
+
+    Exchange exchange{std::get<BodyFraming>(checked), stream};
+    currentExchange() = &exchange;
+    bool closed = false;
+    served = process_request(stream, left == 1, closed, [&](httplib::Request& req) {
+      const auto now = Clock::now();
+      const bool large = takesLargeBody_ && takesLargeBody_(req);
+      stream.expectBody({now + (large ? limits_.bodyDeadline : limits_.smallBodyDeadline), now + limits_.bodyPaceGrace,
+                         limits_.minBodyBytesPerSecond});
+      takeHeadersAsSent(stream.head(), req);
+      settleFraming(exchange.framing, req);
+    });
+    currentExchange() = nullptr;
+    if (exchange.bodyLeft()) {
+      lingerBeforeClose(sock);
+      break;
+    }
+    if (!served || closed) break;
+  }
+  return served;
+}
+
 bool GuardedServer::process_and_close_socket(socket_t sock) {
   const std::string address = peerAddress(sock);
   bool served = false;
-  if (!admit(address)) {
+  const Slot slot = admit(address, sock);
+  if (!slot.admitted) {
     refuse(sock);
   } else {
-    RequestStream stream(sock, limits_.writeTimeout);
-    for (size_t left = keep_alive_max_count_; left > 0 && waitForRequest(sock, stream.hasBuffered()); --left) {
-      stream.expectHead(Clock::now() + limits_.headDeadline);
-      Router::closeAfterAnswer() = false;
-      bool closed = false;
-      served = process_request(stream, left == 1, closed, [&](httplib::Request& req) {
-        stream.expectBody(Clock::now() + limits_.bodyDeadline);
-        takeHeadersAsSent(stream.head(), req);
-      });
-      if (Router::closeAfterAnswer()) lingerBeforeClose(sock);
-      if (!served || closed || Router::closeAfterAnswer()) break;
-    }
-    release(address);
+    served = serve(sock, slot);
+    release(address, slot);
   }
   ::shutdown(sock, SHUT_RDWR);
   ::close(sock);

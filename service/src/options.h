@@ -22,9 +22,13 @@ struct Options {
   PasswordCost passwordCost = PasswordCost::Interactive;
   int maxConnections = 512;
   int maxConnectionsPerAddress = 64;
-  // Deadlines of a request's head and body; fixed but for tests.
+  // Deadlines of a request's head and body, and the pace a body must keep
+  // after its grace period; fixed but for tests.
   int headDeadlineMs = 10000;
-  int bodyDeadlineMs = 120000;
+  int bodyDeadlineMs = 120000;     // routes that take large bodies
+  int smallBodyDeadlineMs = 5000;  // routes that take small forms
+  int bodyPaceGraceMs = 5000;
+  int minBodyBytesPerSecond = 1024;
   // First lock after too many failed sign-in attempts; fixed but for tests.
   int attemptLockMs = 30000;
 };

@@ -3,28 +3,43 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace tamiro {
 
-// The bytes of one connection as cpp-httplib reads them, with a deadline for
-// the whole request head and another for the whole body: a client that sends
-// a byte now and then cannot keep a request open. It also keeps the head as
-// it came, so header values can be taken as sent.
+// The bytes of one connection as cpp-httplib reads them. The service reads
+// each request head itself first, within a deadline and a size limit, so it
+// can be checked before cpp-httplib parses it; the body then has a deadline
+// of its own and must keep arriving at a minimum pace, so a client that
+// sends a byte now and then cannot keep a request open.
 class RequestStream : public httplib::Stream {
  public:
   using Clock = std::chrono::steady_clock;
 
+  enum class HeadResult { Complete, TooLarge, Ended };
+
+  // How long a body may take: all of it by `deadline`, and from `paceFrom`
+  // on at least `minBytesPerSecond` on average counted from there.
+  struct BodyPace {
+    Clock::time_point deadline;
+    Clock::time_point paceFrom;
+    uint64_t minBytesPerSecond = 0;  // 0: only the deadline
+  };
+
   RequestStream(socket_t socket, std::chrono::milliseconds writeTimeout);
 
-  // Starts reading a request head, which must be complete by `deadline`.
-  void expectHead(Clock::time_point deadline);
-  // The head has been read; the body must be complete by `deadline`.
-  void expectBody(Clock::time_point deadline);
-  // The request head, exactly as received.
+  // Receives the next request head, which must be complete by `deadline`
+  // and at most `maxBytes` long. Ended: the client closed, failed or missed
+  // the deadline.
+  HeadResult readHead(Clock::time_point deadline, size_t maxBytes);
+  // The head just read, exactly as received.
   const std::string& head() const { return head_; }
+  void expectBody(const BodyPace& pace) { pace_ = pace; }
+  // Bytes after the head handed to the reader since the head was read.
+  uint64_t bodyBytesRead() const { return handedOut_ > head_.size() ? handedOut_ - head_.size() : 0; }
   // Bytes of the next request already received.
-  bool hasBuffered() const { return begin_ < end_; }
+  bool hasBuffered() const { return begin_ < pending_.size(); }
 
   bool is_readable() const override;
   bool is_writable() const override;
@@ -35,17 +50,20 @@ class RequestStream : public httplib::Stream {
   socket_t socket() const override { return socket_; }
 
  private:
-  // Waits until the socket has bytes or the deadline passes.
+  // When reading must give up: the deadline, or sooner if the body is behind its pace.
+  Clock::time_point readBy() const;
+  // Waits until the socket has bytes or the time to read is up.
   bool waitReadable() const;
+  // Appends up to `most` received bytes to pending_.
+  ssize_t receive(size_t most);
 
   socket_t socket_;
   std::chrono::milliseconds writeTimeout_;
-  Clock::time_point deadline_;
-  bool keepingHead_ = false;
+  BodyPace pace_;
   std::string head_;
-  char buffer_[4096] = {};
+  uint64_t handedOut_ = 0;
+  std::string pending_;  // received, not yet handed out from begin_ on
   size_t begin_ = 0;
-  size_t end_ = 0;
 };
 
 }  // namespace tamiro

@@ -31,11 +31,6 @@ std::string& Router::logPath() {
   return path;
 }
 
-bool& Router::closeAfterAnswer() {
-  thread_local bool close = false;
-  return close;
-}
-
 void Router::add(const std::string& method, const std::string& pattern, ErrorStyle style, RouteHandler handler,
                  RouteRules rules) {
   if (rules.tenant != TenantFrom::None) rules.signedIn = true;
@@ -104,6 +99,15 @@ std::string Router::shownPath(const std::string& target) const {
   return shown;
 }
 
+size_t Router::bodyLimit(const httplib::Request& req) const {
+  const auto segments = pathSegments(req.target.empty() ? req.path : req.target);
+  if (!segments) return kFormBodyBytes;
+  std::vector<std::string> params;
+  const Route* samePath = nullptr;
+  const Route* match = find(*segments, req.method, params, &samePath);
+  return match ? match->info.maxBodyBytes : kFormBodyBytes;
+}
+
 namespace {
 
 // The declared body size; an unreadable value counts as too large for any route.
@@ -160,25 +164,18 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res, const
   const size_t limit = match->info.maxBodyBytes;
   const ApiError tooLarge{
       413, "Request.TooLarge", "The request body is larger than " + std::to_string(limit / 1024) + " KiB", {}};
-  const bool chunked = req.get_header_value("Transfer-Encoding") == "chunked";
-  const bool unread = reader && (chunked || declaredLength(req) > 0);
-  // An answer given before the body was read ends the connection, whose
-  // unread bytes are no next request.
-  const auto refuse = [&](const ApiError& error, bool bodyLeft) {
-    sendError(res, error, match->style);
-    if (!bodyLeft) return;
-    closeAfterAnswer() = true;
-    res.set_header("Connection", "close");
-  };
-  if (declaredLength(req) > limit || (!reader && req.body.size() > limit)) return refuse(tooLarge, unread);
-  if (match->info.signedIn && signInCheck_ && !signInCheck_(req)) return refuse(unauthorized(), unread);
+  // The server closes the connection after an answer given before the body was read.
+  if (declaredLength(req) > limit || (!reader && req.body.size() > limit)) {
+    return sendError(res, tooLarge, match->style);
+  }
+  if (match->info.signedIn && signInCheck_ && !signInCheck_(req)) return sendError(res, unauthorized(), match->style);
   std::optional<std::string> readBodyText;
   if (reader) {
     int status = 0;
     readBodyText = readBody(req, *reader, limit, status);
     if (!readBodyText) {
-      return refuse(status == 413 ? tooLarge : ApiError{408, "Request.Timeout", "The body did not arrive in time", {}},
-                    true);
+      const ApiError late{408, "Request.Timeout", "The body did not arrive in time", {}};
+      return sendError(res, status == 413 ? tooLarge : late, match->style);
     }
   }
 

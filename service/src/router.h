@@ -67,9 +67,10 @@ class Router {
   // The path of the current request as the log shows it (secrets masked);
   // set by dispatch on the calling thread.
   static std::string& logPath();
-  // Set when the answer leaves part of the request unread, so the connection
-  // must close after it; read and cleared by the connection's loop.
-  static bool& closeAfterAnswer();
+
+  // The largest body the route of this request takes; a form's size when
+  // no route matches.
+  size_t bodyLimit(const httplib::Request& req) const;
 
  private:
   struct Route {

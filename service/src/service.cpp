@@ -96,7 +96,11 @@ Service::Service(Options options) : options_(std::move(options)) {
   limits.maxConnections = static_cast<size_t>(options_.maxConnections);
   limits.maxPerAddress = static_cast<size_t>(options_.maxConnectionsPerAddress);
   limits.headDeadline = std::chrono::milliseconds(options_.headDeadlineMs);
+  limits.reservedForSignedIn = limits.maxConnections / 4;
   limits.bodyDeadline = std::chrono::milliseconds(options_.bodyDeadlineMs);
+  limits.smallBodyDeadline = std::chrono::milliseconds(options_.smallBodyDeadlineMs);
+  limits.bodyPaceGrace = std::chrono::milliseconds(options_.bodyPaceGraceMs);
+  limits.minBodyBytesPerSecond = static_cast<uint64_t>(options_.minBodyBytesPerSecond);
   server_ = std::make_unique<GuardedServer>(limits);
 }
 
@@ -147,7 +151,7 @@ void Service::installHandlers() {
   addRecordRoutes(*router_, *app_);
   addPageRoutes(*router_, *app_);
 
-  router_->setSignInCheck([this](const httplib::Request& req) {
+  const auto signedIn = [this](const httplib::Request& req) {
     auto connection = app_->pool.acquire();
     try {
       requireCaller(*connection, req);
@@ -155,9 +159,12 @@ void Service::installHandlers() {
     } catch (const ApiError&) {
       return false;
     }
-  });
+  };
+  router_->setSignInCheck(signedIn);
 
   auto& server = *server_;
+  server.setSignInCheck(signedIn);
+  server.setLargeBodyCheck([this](const httplib::Request& req) { return router_->bodyLimit(req) > kFormBodyBytes; });
   server.set_payload_max_length(kMaxBodyBytes);
   server.set_keep_alive_max_count(1000);
 

@@ -1,0 +1,302 @@
+#!/usr/bin/env python3
+"""Attacks on a fresh reference service over loopback, each printed as held
+or failed with what was seen. Every attack is bounded in count and time; the
+whole run takes about a minute and a half. Passwords are hashed at the cost
+the service ships with, since some attacks race the hashing.
+
+  bench/service/probe.py              # every attack
+  bench/service/probe.py smuggling    # the ones named
+
+Exits 1 when any attack got through.
+"""
+
+import http.client
+import json
+import os
+import shutil
+import socket
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+from service_under_test import BINARY, HOST, call_json, organization, start_service
+
+PASSWORD = "Bench!Mark2024x"
+
+
+def resident_mib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def raw(port, data, source=None, wait=5.0):
+    """Sends bytes on a connection of its own; everything received until the
+    service closes it or `wait` seconds pass. Sending goes on beside
+    receiving, so an answer given early is read before the rest is refused."""
+    sock = socket.socket()
+    if source:
+        sock.bind((source, 0))
+    sock.settimeout(wait)
+    sock.connect((HOST, port))
+
+    def send():
+        try:
+            sock.sendall(data)
+        except OSError:
+            pass
+
+    sender = threading.Thread(target=send)
+    sender.start()
+    received = b""
+    try:
+        deadline = time.time() + wait
+        while time.time() < deadline:
+            chunk = sock.recv(65536)
+            if not chunk:
+                break
+            received += chunk
+    except OSError:
+        pass
+    finally:
+        try:
+            sock.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        sender.join()
+        sock.close()
+    return received
+
+
+def status_of(answer):
+    return int(answer[9:12]) if answer.startswith(b"HTTP/1.1 ") and len(answer) >= 12 else 0
+
+
+def login(email, password, source):
+    connection = http.client.HTTPConnection(HOST, PORT, timeout=60, source_address=(source, 0))
+    try:
+        connection.request("POST", "/account/login", json.dumps({"email": email, "password": password}),
+                           {"Content-Type": "application/json"})
+        return connection.getresponse().status
+    except OSError:
+        return 0
+    finally:
+        connection.close()
+
+
+def all_at_once(calls):
+    results = [None] * len(calls)
+    gate = threading.Barrier(len(calls))
+
+    def run(index):
+        gate.wait()
+        results[index] = calls[index]()
+
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(len(calls))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return results
+
+
+def register(email, source="127.0.0.1"):
+    body = {"email": email, "password": PASSWORD, "firstName": "Probe", "lastName": "Probe",
+            "acceptedTermsOfService": True}
+    connection = http.client.HTTPConnection(HOST, PORT, timeout=60, source_address=(source, 0))
+    try:
+        connection.request("POST", "/account/register", json.dumps(body), {"Content-Type": "application/json"})
+        return connection.getresponse().status
+    finally:
+        connection.close()
+
+
+def raced_attempts():
+    email = "raced@example.com"
+    assert register(email) == 200
+    statuses = all_at_once([lambda i=i: login(email, "Wrong!Pass%d" % i, "127.0.1.%d" % (i + 1)) for i in range(40)])
+    right = login(email, PASSWORD, "127.0.2.1")
+    checked = statuses.count(401)
+    detail = "40 wrong passwords at once from 40 addresses: %d checked, %d refused with 429; then the right one: %d" % (
+        checked, statuses.count(429), right)
+    return checked <= 5 and right == 429, detail
+
+
+def smuggling():
+    hidden = b"GET /health HTTP/1.1\r\nHost: x\r\n\r\n"
+    length = b"Content-Length: %d\r\n" % len(hidden)
+    variants = {
+        "GET": b"GET /health HTTP/1.1\r\nHost: x\r\n" + length + b"\r\n" + hidden,
+        "HEAD": b"HEAD /health HTTP/1.1\r\nHost: x\r\n" + length + b"\r\n" + hidden,
+        "OPTIONS": b"OPTIONS /projects HTTP/1.1\r\nHost: x\r\n" + length + b"\r\n" + hidden,
+        "404": b"GET /nowhere HTTP/1.1\r\nHost: x\r\n" + length + b"\r\n" + hidden,
+        "405": b"GET /account/login HTTP/1.1\r\nHost: x\r\n" + length + b"\r\n" + hidden,
+        "CHUNKED": b"POST /account/login HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: CHUNKED\r\n\r\n2\r\n{}\r\n0\r\n\r\n"
+                   + hidden,
+        "two lengths": b"POST /account/login HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n" + length + b"\r\n{}" + hidden,
+        "length and chunked": b"POST /account/login HTTP/1.1\r\nHost: x\r\nContent-Length: 4\r\n"
+                              b"Transfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + hidden,
+    }
+    smuggled = [name for name, request in variants.items() if raw(PORT, request, wait=3).count(b"HTTP/1.1 ") > 1]
+    return not smuggled, "%d variants, a hidden request answered in: %s" % (len(variants), ", ".join(smuggled) or "none")
+
+
+def head_sizes():
+    before = resident_mib(PID)
+    long_line = raw(PORT, b"GET /health HTTP/1.1\r\nHost: x\r\nX-Long: " + b"a" * (16 << 20) + b"\r\n\r\n")
+    many = raw(PORT, b"GET /health HTTP/1.1\r\nHost: x\r\n" + b"X-A: 1\r\n" * 200000 + b"\r\n")
+    grown = resident_mib(PID) - before
+    detail = "16 MiB field: %d; 200,000 fields: %d; resident memory grew %.1f MiB" % (
+        status_of(long_line), status_of(many), grown)
+    return status_of(long_line) == 431 and status_of(many) == 431 and grown < 32, detail
+
+
+def slow_bodies():
+    token = SIGNED_IN["Authorization"]
+    sockets = []
+    for i in range(512):
+        sock = socket.socket()
+        sock.bind(("127.0.3.%d" % (i % 8 + 1), 0))
+        sock.setblocking(True)
+        try:
+            sock.connect((HOST, PORT))
+            sock.sendall(b"POST /account/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                         b"Content-Length: 16000\r\n\r\n")
+            sockets.append(sock)
+        except OSError:
+            sock.close()
+    statuses = {}
+    stop = time.time() + 12
+    while time.time() < stop:
+        for sock in list(sockets):
+            try:
+                sock.send(b" ")
+            except OSError:
+                sockets.remove(sock)
+        status, _ = call_json(PORT, "GET", "/account/info", headers={"Authorization": token})
+        statuses[status] = statuses.get(status, 0) + 1
+        time.sleep(0.5)
+    for sock in sockets:
+        sock.close()
+    served = statuses.get(200, 0)
+    detail = "512 login bodies a byte every 0.5 s from 8 addresses, 12 s: a signed-in client got %s; %d still open" % (
+        statuses, len(sockets))
+    return served == sum(statuses.values()) and not sockets, detail
+
+
+def large_lists():
+    size = int(os.environ.get("LIST_MIB", "8"))
+    picture = "<p>Picture</p><img src=\"data:image/png;base64," + "A" * (size << 20) + "\">"
+    for i in range(10):
+        status, _ = call_json(PORT, "POST", "/budget-requests",
+                              {"title": "Big %d" % i, "description": picture, "amount": 1, "projectId": PROJECT},
+                              SIGNED_IN, timeout=120)
+        assert status == 201, status
+    before = resident_mib(PID)
+    peak = [before]
+
+    def read_list():
+        connection = http.client.HTTPConnection(HOST, PORT, timeout=120)
+        connection.request("GET", "/budget-requests?pageSize=10", headers=SIGNED_IN)
+        reply = connection.getresponse()
+        total = 0
+        while True:
+            chunk = reply.read(1 << 20)
+            if not chunk:
+                break
+            total += len(chunk)
+        connection.close()
+        return total
+
+    readers = [threading.Thread(target=read_list) for _ in range(4)]
+    for reader in readers:
+        reader.start()
+    while any(reader.is_alive() for reader in readers):
+        peak.append(resident_mib(PID))
+        time.sleep(0.02)
+    grown = max(peak) - before
+    detail = "4 lists at once of 10 requests with %d MiB descriptions: resident memory grew %.0f MiB at the peak" % (
+        size, grown)
+    return grown < 10 * size, detail
+
+
+def unauthenticated_cost():
+    registrations = [register("flood%d@example.com" % i, "127.0.4.1") for i in range(30)]
+    resets = []
+    for _ in range(30):
+        status, _ = call_json(PORT, "POST", "/account/forgotten-password", {"email": "raced@example.com"})
+        resets.append(status)
+    detail = "30 registrations from one address: %d refused with 429; 30 reset mails for one account: %d refused" % (
+        registrations.count(429), resets.count(429))
+    return registrations.count(429) > 0 and resets.count(429) > 0, detail
+
+
+def repeated_filters():
+    query = "&".join("id=%d" % i for i in range(1139))
+    status, reply = call_json(PORT, "GET", "/projects?" + query, headers=SIGNED_IN)
+    return status == 400, "1,139 id= values: %d %s" % (status, json.dumps(reply)[:80])
+
+
+def reset_timing():
+    def median_ms(email, source):
+        times = []
+        for _ in range(300):
+            connection = http.client.HTTPConnection(HOST, PORT, timeout=30, source_address=(source, 0))
+            body = json.dumps({"email": email})
+            started = time.perf_counter()
+            connection.request("POST", "/account/forgotten-password", body, {"Content-Type": "application/json"})
+            connection.getresponse().read()
+            times.append((time.perf_counter() - started) * 1000)
+            connection.close()
+        return statistics.median(times)
+
+    known = median_ms("raced@example.com", "127.0.5.1")
+    unknown = median_ms("nobody@example.com", "127.0.5.2")
+    detail = "median answer: known address %.3f ms, unknown %.3f ms" % (known, unknown)
+    return abs(known - unknown) < max(0.02, 0.1 * min(known, unknown)), detail
+
+
+ATTACKS = [
+    ("raced attempts", raced_attempts),
+    ("smuggling", smuggling),
+    ("head sizes", head_sizes),
+    ("slow bodies", slow_bodies),
+    ("large lists", large_lists),
+    ("unauthenticated cost", unauthenticated_cost),
+    ("repeated filters", repeated_filters),
+    ("reset timing", reset_timing),
+]
+
+
+def main():
+    global PORT, PID, SIGNED_IN, PROJECT
+    if not os.path.exists(BINARY):
+        sys.exit("bench/service: %s is missing; build it first (cmake --build build/cmake)" % BINARY)
+    wanted = [name for name, _ in ATTACKS if not sys.argv[1:] or name.split()[0] in sys.argv[1:]]
+    work = tempfile.mkdtemp(prefix="tamiro-probe-")
+    process, PORT = start_service(work, cost="interactive")
+    PID = process.pid
+    failed = 0
+    try:
+        SIGNED_IN, PROJECT = organization(PORT, "owner@example.com", "Probe")
+        if "raced attempts" not in wanted:
+            assert register("raced@example.com") == 200
+        for name, attack in ATTACKS:
+            if name not in wanted:
+                continue
+            held, detail = attack()
+            failed += 0 if held else 1
+            print("%-22s %-6s %s" % (name, "held" if held else "FAILED", detail), flush=True)
+    finally:
+        process.terminate()
+        process.wait(timeout=30)
+        shutil.rmtree(work, ignore_errors=True)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
