@@ -20,7 +20,8 @@ $TAMIRO_SERVICE_BIN) on a free port with a fresh data folder, then prints:
   large lists     4 readers of a page of 10 budget requests with LIST_MIB
                   (default 8) MiB descriptions
   registrations   8 addresses registering as fast as they are let, with
-                  passwords hashed at the shipped cost (a service of its own)
+                  passwords hashed at the shipped cost (a service of its own),
+                  once with the shipped allowance and once without one
 
 Bounded in count and time:
 
@@ -219,7 +220,7 @@ def slow_bodies(port):
 
 
 def large_lists(port, headers, project):
-    picture = "<p>Picture</p><img src=\"data:image/png;base64," + "A" * (LIST_MIB << 20) + "\">"
+    picture = "<p>A picture of the site</p><img src=\"data:image/png;base64," + "A" * (LIST_MIB << 20) + "\">"
     for i in range(10):
         status, _ = call(port, "POST", "/budget-requests",
                          json.dumps({"title": "Big %d" % i, "description": picture, "amount": 1,
@@ -262,17 +263,20 @@ def attacks(port, pid, headers):
 
 
 def costly_registrations():
-    work = tempfile.mkdtemp(prefix="tamiro-hostile-")
-    process, port = start_service(work, cost="interactive")
-    try:
-        organization(port, "signer@example.com", "Signer")
-        sign_in = json.dumps({"email": "signer@example.com", "password": PASSWORD}).encode()
-        during("registrations", process.pid, registrations(port),
-               lambda: call(port, "POST", "/account/login", sign_in)[0])
-    finally:
-        process.terminate()
-        process.wait(timeout=30)
-        shutil.rmtree(work, ignore_errors=True)
+    """Registrations as the service ships, then with an allowance no flood
+    reaches, where only the hashing slots kept for sign-ins protect them."""
+    for label, options in (("registrations", ()), ("registrations, unlimited allowance",
+                                                    ("--registrations-per-address", "100000"))):
+        work = tempfile.mkdtemp(prefix="tamiro-hostile-")
+        process, port = start_service(work, *options, cost="interactive")
+        try:
+            organization(port, "signer@example.com", "Signer")
+            sign_in = json.dumps({"email": "signer@example.com", "password": PASSWORD}).encode()
+            during(label, process.pid, registrations(port), lambda: call(port, "POST", "/account/login", sign_in)[0])
+        finally:
+            process.terminate()
+            process.wait(timeout=30)
+            shutil.rmtree(work, ignore_errors=True)
 
 
 def main():

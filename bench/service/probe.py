@@ -190,7 +190,7 @@ def slow_bodies():
 
 def large_lists():
     size = int(os.environ.get("LIST_MIB", "8"))
-    picture = "<p>Picture</p><img src=\"data:image/png;base64," + "A" * (size << 20) + "\">"
+    picture = "<p>A picture of the site</p><img src=\"data:image/png;base64," + "A" * (size << 20) + "\">"
     for i in range(10):
         status, _ = call_json(PORT, "POST", "/budget-requests",
                               {"title": "Big %d" % i, "description": picture, "amount": 1, "projectId": PROJECT},
@@ -242,22 +242,35 @@ def repeated_filters():
 
 
 def reset_timing():
-    def median_ms(email, source):
-        times = []
-        for _ in range(300):
-            connection = http.client.HTTPConnection(HOST, PORT, timeout=30, source_address=(source, 0))
-            body = json.dumps({"email": email})
-            started = time.perf_counter()
-            connection.request("POST", "/account/forgotten-password", body, {"Content-Type": "application/json"})
-            connection.getresponse().read()
-            times.append((time.perf_counter() - started) * 1000)
-            connection.close()
-        return statistics.median(times)
+    """On a service of its own whose reset allowances no run reaches, so the
+    answers timed are the resets themselves rather than refusals."""
+    work = tempfile.mkdtemp(prefix="tamiro-probe-")
+    process, port = start_service(work, "--reset-mails-per-address", "100000", "--reset-mails-per-recipient", "100000")
+    try:
+        call_json(port, "POST", "/account/register", {"email": "known@example.com", "password": PASSWORD,
+                                                       "firstName": "K", "lastName": "K",
+                                                       "acceptedTermsOfService": True})
 
-    known = median_ms("raced@example.com", "127.0.5.1")
-    unknown = median_ms("nobody@example.com", "127.0.5.2")
-    detail = "median answer: known address %.3f ms, unknown %.3f ms" % (known, unknown)
-    return abs(known - unknown) < max(0.02, 0.1 * min(known, unknown)), detail
+        def once(email):
+            connection = http.client.HTTPConnection(HOST, port, timeout=30)
+            started = time.perf_counter()
+            connection.request("POST", "/account/forgotten-password", json.dumps({"email": email}),
+                               {"Content-Type": "application/json"})
+            connection.getresponse().read()
+            connection.close()
+            return (time.perf_counter() - started) * 1000
+
+        known, unknown = [], []
+        for _ in range(400):  # alternating, so that a slower moment of the machine falls on both
+            known.append(once("known@example.com"))
+            unknown.append(once("nobody@example.com"))
+    finally:
+        process.terminate()
+        process.wait(timeout=30)
+        shutil.rmtree(work, ignore_errors=True)
+    known_ms, unknown_ms = statistics.median(known), statistics.median(unknown)
+    detail = "median answer of 400 each: known address %.3f ms, unknown %.3f ms" % (known_ms, unknown_ms)
+    return abs(known_ms - unknown_ms) < max(0.02, 0.1 * min(known_ms, unknown_ms)), detail
 
 
 ATTACKS = [

@@ -5,6 +5,7 @@
 #include "crypto.h"
 #include "permissions.h"
 #include "qr_image.h"
+#include "request_allowance.h"
 #include "routes.h"
 #include "session.h"
 #include "tenant_scope.h"
@@ -144,7 +145,8 @@ void login(App& app, Call& call) {
   }
   // An unknown address, or an account without a password, costs one hash check like any other.
   const bool passwordOk =
-      crypto::verifyPassword(password, passwordHash.empty() ? app.standInPasswordHash : passwordHash) &&
+      crypto::verifyPassword(password, passwordHash.empty() ? app.standInPasswordHash : passwordHash,
+                             crypto::HashPurpose::SignIn) &&
       !passwordHash.empty();
   if (!passwordOk) {
     attempt.failed();
@@ -175,6 +177,7 @@ void registerAccount(App& app, Call& call) {
   const json body = parseObjectBody(call.body);
   const NewAccount account = readRegistration(body);
   requireCaptcha(app, body);
+  admitRegistration(app, call.req);
   auto connection = app.pool.acquire();
   if (emailTaken(*connection, account.email)) throw duplicateEmail();
   const std::string hash = crypto::hashPassword(account.password, app.options.passwordCost);
@@ -215,12 +218,15 @@ void registerWithInvite(App& app, Call& call) {
   sendJson(call.res, 200, json::object());
 }
 
-void requestPasswordReset(App& app, Call& call) {
-  const json body = parseObjectBody(call.body);
-  const std::string email = optionalString(body, "email").value_or("");
-  if (!validation::isEmail(email)) throw validationFailed({"Invalid email."});
-  requireCaptcha(app, body);
+// The part of a reset request that depends on whether the address has an
+// account: it runs on the outbox's thread, so the answer cannot tell. Either
+// way it makes a code, clears expired codes and looks the address up.
+std::optional<Mail> resetMail(App& app, const std::string& email) {
+  const std::string code = crypto::randomToken();
+  const std::string codeHash = crypto::sha256Hex(code);
   auto connection = app.pool.acquire();
+  db::Transaction tx(*connection);
+  connection->prepare("DELETE FROM password_resets WHERE expires_at <= ?").bind(1, nowUnix()).run();
   const auto account = [&]() -> std::optional<std::pair<int64_t, std::string>> {
     auto stmt = connection->prepare("SELECT id, email FROM users WHERE email = ?");
     stmt.bind(1, email);
@@ -228,19 +234,28 @@ void requestPasswordReset(App& app, Call& call) {
     return std::make_pair(stmt.int64(0), stmt.text(1));
   }();
   if (account) {
-    const auto& [userId, address] = *account;
-    const std::string code = crypto::randomToken();
     connection->prepare("INSERT INTO password_resets (code_hash, user_id, expires_at) VALUES (?, ?, ?)")
-        .bindAll({crypto::sha256Hex(code), userId, nowUnix() + kResetLifetimeSeconds})
+        .bindAll({codeHash, account->first, nowUnix() + kResetLifetimeSeconds})
         .run();
-    const std::string link = "tamiro://change-password/" + code;
-    app.outbox.send(address, "Reset your Tamiro password",
-                    "Someone asked to reset the password of your Tamiro account. Open this link within an hour to "
-                    "choose a new password: " +
-                        link + "\nIf it was not you, ignore this message.",
-                    link);
   }
-  // The same answer whether or not the address has an account.
+  tx.commit();
+  if (!account) return std::nullopt;
+  const std::string link = "tamiro://change-password/" + code;
+  return Mail{account->second, "Reset your Tamiro password",
+              "Someone asked to reset the password of your Tamiro account. Open this link within an hour to choose a "
+              "new password: " +
+                  link + "\nIf it was not you, ignore this message.",
+              link};
+}
+
+void requestPasswordReset(App& app, Call& call) {
+  const json body = parseObjectBody(call.body);
+  const std::string email = optionalString(body, "email").value_or("");
+  if (!validation::isEmail(email)) throw validationFailed({"Invalid email."});
+  requireCaptcha(app, body);
+  admitResetMail(app, call.req, email);
+  app.outbox.sendLater([&app, email] { return resetMail(app, email); });
+  // The same answer, after the same work, whether or not the address has an account.
   sendJson(call.res, 200, json::object());
 }
 

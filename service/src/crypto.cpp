@@ -2,24 +2,10 @@
 
 #include <sodium.h>
 
-#include <semaphore>
 #include <stdexcept>
 #include <vector>
 
 namespace tamiro::crypto {
-namespace {
-
-std::counting_semaphore<4>& hashingSlots() {
-  static std::counting_semaphore<4> slots(2);
-  return slots;
-}
-
-struct SlotGuard {
-  SlotGuard() { hashingSlots().acquire(); }
-  ~SlotGuard() { hashingSlots().release(); }
-};
-
-}  // namespace
 
 void initialize() {
   if (sodium_init() < 0) throw std::runtime_error("libsodium could not be initialised");
@@ -104,16 +90,16 @@ std::string hashPassword(std::string_view password, PasswordCost cost) {
     mem = crypto_pwhash_MEMLIMIT_MIN;
   }
   char out[crypto_pwhash_STRBYTES];
-  SlotGuard slot;
+  const auto slot = hashingSlots().acquire(HashPurpose::Other);
   if (crypto_pwhash_str_alg(out, password.data(), password.size(), ops, mem, crypto_pwhash_ALG_ARGON2ID13) != 0) {
     throw std::runtime_error("out of memory while hashing a password");
   }
   return out;
 }
 
-bool verifyPassword(std::string_view password, const std::string& storedHash) {
+bool verifyPassword(std::string_view password, const std::string& storedHash, HashPurpose purpose) {
   if (storedHash.empty()) return false;
-  SlotGuard slot;
+  const auto slot = hashingSlots().acquire(purpose);
   return crypto_pwhash_str_verify(storedHash.c_str(), password.data(), password.size()) == 0;
 }
 

@@ -77,6 +77,18 @@ void describe(CLI::App& app, Options& o, Words& words) {
                  "open connections from one client address (default 64)")
       ->type_name("N")
       ->check(CLI::Range(1, 10000).description(""));
+  app.add_option("--registrations-per-address", o.registrationsPerAddress,
+                 "registrations from one client address in 10 minutes (default 10)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000000).description(""));
+  app.add_option("--reset-mails-per-address", o.resetMailsPerAddress,
+                 "password-reset requests from one client address in an hour (default 5)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000000).description(""));
+  app.add_option("--reset-mails-per-recipient", o.resetMailsPerRecipient,
+                 "password-reset requests for one e-mail address in an hour (default 3)")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000000).description(""));
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ struct Options {
   int minBodyBytesPerSecond = 1024;
   // First lock after too many failed sign-in attempts; fixed but for tests.
   int attemptLockMs = 30000;
+  // Requests anyone may make without signing in that cost hashing or a mail.
+  int registrationsPerAddress = 10;  // per client address in 10 minutes
+  int resetMailsPerAddress = 5;      // password-reset requests per client address in an hour
+  int resetMailsPerRecipient = 3;    // password-reset requests for one e-mail address in an hour
 };
 
 struct ParsedOptions {

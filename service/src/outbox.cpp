@@ -15,7 +15,12 @@ namespace tamiro {
 
 namespace fs = std::filesystem;
 
-Outbox::Outbox(std::string folder) : folder_(std::move(folder)) {
+// A mail composed later starts once the answer of the request that asked for
+// it has left, so that what it does (which differs with the address) does not
+// run beside that answer and slow it.
+constexpr std::chrono::milliseconds kComposeDelay{20};
+
+Outbox::Outbox(std::string folder) : folder_(std::move(folder)), later_("outbox", kComposeDelay) {
   fs::create_directories(folder_);
   ::chmod(folder_.c_str(), 0700);
   for (const auto& entry : fs::directory_iterator(folder_)) {
@@ -56,7 +61,14 @@ void Outbox::send(const std::string& rawTo, const std::string& rawSubject, const
   std::cout << "outbox: to " << escapeControls(to) << ", subject \"" << escapeControls(subject) << "\"" << std::endl;
 }
 
+void Outbox::sendLater(std::function<std::optional<Mail>()> compose) {
+  later_.post([this, compose = std::move(compose)] {
+    if (const auto mail = compose()) send(mail->to, mail->subject, mail->text, mail->link);
+  });
+}
+
 json Outbox::list() const {
+  later_.waitForPosted();
   std::lock_guard lock(mutex_);
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder_)) {

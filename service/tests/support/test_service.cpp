@@ -20,6 +20,10 @@ Options TestService::defaultOptions() {
   options.captcha = CaptchaMode::Off;
   options.passwordCost = PasswordCost::Minimum;
   options.allowedOrigins = {"http://127.0.0.1:4181"};
+  // Tests register and reset from 127.0.0.1 all the time; those of the limits set their own.
+  options.registrationsPerAddress = 100000;
+  options.resetMailsPerAddress = 100000;
+  options.resetMailsPerRecipient = 100000;
   return options;
 }
 

@@ -50,6 +50,9 @@ export default async function setup(): Promise<() => Promise<void>> {
       dataDir,
       "--dev",
       "--google-standin",
+      // Every test registers its accounts from this machine's one address.
+      "--registrations-per-address",
+      "1000",
       "--allow-origin",
       E2E_WEB_URL,
       "--public-url",

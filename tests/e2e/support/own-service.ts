@@ -31,6 +31,7 @@ export async function startOwnService(): Promise<OwnService> {
   const data = mkdtempSync(join(tmpdir(), "tamiro-e2e-own-"));
   const args = [
     ...["--port", String(port), "--data", data, "--password-cost", "min", "--dev", "--google-standin"],
+    ...["--registrations-per-address", "1000"],
     ...["--allow-origin", E2E_WEB_URL, "--public-url", url],
   ];
   const service = await startServiceProcess(serviceBinary, args, url, data);

@@ -91,6 +91,9 @@ export async function startReferenceService(extraArguments: string[]): Promise<R
     "--password-cost",
     "min",
     "--google-standin",
+    // The tests register their accounts from this machine's one address.
+    "--registrations-per-address",
+    "1000",
     ...extraArguments,
   ];
   const service = await startServiceProcess(join(hostBuildDir, "service/tamiro-service"), args, url, data);
