@@ -45,7 +45,7 @@ void listTenants(App& app, Call& call) {
   const Caller caller = requireCaller(*connection, call.req);
   auto [condition, values] = organizationsOf(caller.userId);
   ListSource source{kTenantColumns, condition, values, kTenantFields, "t.created_at", "t.id"};
-  sendJson(call.res, 200, runList(*connection, source, call.req, tenantJson));
+  sendList(call.res, std::move(connection), source, call.req, tenantJson);
 }
 
 void createTenant(App& app, Call& call) {
@@ -120,7 +120,7 @@ void currentMember(TenantScope& scope, Call& call) {
   sendJson(call.res, 200, member);
 }
 
-void listMembers(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.list(kMembers, call.req)); }
+void listMembers(TenantScope& scope, Call& call) { scope.sendList(call.res, kMembers, call.req); }
 
 void getMember(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.load(kMembers, call.params[0])); }
 
@@ -164,7 +164,7 @@ const TenantRecords kInvites{"invites",
 
 void listInvites(TenantScope& scope, Call& call) {
   scope.requirePermission("invite:read");
-  sendJson(call.res, 200, scope.list(kInvites, call.req, "i.expires_at > ?", {nowUnix()}));
+  scope.sendList(call.res, kInvites, call.req, "i.expires_at > ?", {nowUnix()});
 }
 
 void createInvites(TenantScope& scope, Call& call) {

@@ -92,7 +92,7 @@ Columns projectColumns(const ProjectFields& fields) {
           {"tags", fields.tags.dump()}};
 }
 
-void listProjects(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.list(kProjects, call.req)); }
+void listProjects(TenantScope& scope, Call& call) { scope.sendList(call.res, kProjects, call.req); }
 
 void getProject(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.load(kProjects, call.params[0])); }
 
@@ -150,7 +150,8 @@ const TenantRecords kRequests{"budget_requests",
                                   {"createdAt", "b.created_at", FieldKind::Text},
                               },
                               requestJson,
-                              "Budget request not found"};
+                              "Budget request not found",
+                              kMaxBodyBytes};  // pictures ride in the description
 
 struct RequestFields {
   std::string title, description;
@@ -211,7 +212,7 @@ void requireEditable(const TenantScope& scope, const json& request) {
   if (!isFiler) scope.requirePermission("budget-request:approve");
 }
 
-void listRequests(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.list(kRequests, call.req)); }
+void listRequests(TenantScope& scope, Call& call) { scope.sendList(call.res, kRequests, call.req); }
 
 void getRequest(TenantScope& scope, Call& call) { sendJson(call.res, 200, scope.load(kRequests, call.params[0])); }
 

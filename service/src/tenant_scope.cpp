@@ -1,7 +1,6 @@
 #include "tenant_scope.h"
 
 #include "permissions.h"
-#include "record_list.h"
 
 namespace tamiro {
 namespace {
@@ -83,17 +82,18 @@ bool TenantScope::any(const TenantRecords& records, const std::string& condition
   return stmt.step();
 }
 
-json TenantScope::list(const TenantRecords& records, const httplib::Request& req, const std::string& condition,
-                       const std::vector<db::Value>& values) {
+void TenantScope::sendList(httplib::Response& res, const TenantRecords& records, const httplib::Request& req,
+                           const std::string& condition, const std::vector<db::Value>& values) {
   ListSource source{
       records.select,
       condition.empty() ? tenantCondition(records) : tenantCondition(records) + " AND (" + condition + ")",
       {tenantId()},
       records.fields,
       records.alias + ".created_at",
-      records.alias + ".id"};
+      records.alias + ".id",
+      records.largestRow};
   source.whereValues.insert(source.whereValues.end(), values.begin(), values.end());
-  return runList(*connection_, source, req, records.toJson);
+  ::tamiro::sendList(res, app_.pool.acquire(), source, req, records.toJson);
 }
 
 int64_t TenantScope::insert(const TenantRecords& records, const Columns& columns) {

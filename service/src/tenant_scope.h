@@ -8,6 +8,7 @@
 
 #include "app.h"
 #include "list_query.h"
+#include "record_list.h"
 #include "router.h"
 #include "session.h"
 
@@ -40,7 +41,8 @@ struct TenantRecords {
   std::string select;             // "SELECT p.id, ... FROM projects p", joins allowed, no WHERE
   std::vector<ListField> fields;  // what lists filter and sort by
   json (*toJson)(db::Statement& row);
-  std::string notFound;  // detail of the 404 for an id outside the organization
+  std::string notFound;                // detail of the 404 for an id outside the organization
+  size_t largestRow = kSmallRowBytes;  // the most bytes the columns of one row can hold
 };
 
 // Column names come from code; every value is bound.
@@ -68,9 +70,11 @@ class TenantScope {
   // Whether a record of the organization meets `condition` (written in code
   // against `records.select`, with ? for each of `values`).
   bool any(const TenantRecords& records, const std::string& condition, const std::vector<db::Value>& values);
-  // A list read answered as {data, totalRecords}; `condition` narrows it further.
-  json list(const TenantRecords& records, const httplib::Request& req, const std::string& condition = "",
-            const std::vector<db::Value>& values = {});
+  // Answers a list read as {data, totalRecords}; `condition` narrows it
+  // further. The rows are sent after the handler returns, read on a
+  // connection of their own.
+  void sendList(httplib::Response& res, const TenantRecords& records, const httplib::Request& req,
+                const std::string& condition = "", const std::vector<db::Value>& values = {});
 
   int64_t insert(const TenantRecords& records, const Columns& columns);
   // Both answer 404 when the id names no record of the organization.
