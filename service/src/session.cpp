@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "client_network.h"
 #include "crypto.h"
 #include "validation.h"
 
@@ -47,7 +48,7 @@ void endOtherSessions(db::Connection& connection, int64_t userId, const std::str
 std::string accountKey(const std::string& email) { return "account:" + validation::lowerAscii(email); }
 
 namespace {
-std::string addressKey(const httplib::Request& req) { return "address:" + req.remote_addr; }
+std::string addressKey(const httplib::Request& req) { return "address:" + clientNetwork(req.remote_addr); }
 }  // namespace
 
 AttemptReservation::AttemptReservation(App& app, const httplib::Request& req, std::string account)
