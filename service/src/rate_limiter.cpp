@@ -6,7 +6,7 @@ namespace tamiro {
 namespace {
 
 // Above this many keys, those without a request in the window are dropped.
-constexpr size_t kTidyAbove = 100000;
+constexpr size_t kKeysBeforeTidying = 100000;
 
 }  // namespace
 
@@ -15,7 +15,7 @@ RateLimiter::RateLimiter(int allowance, std::chrono::milliseconds window)
 
 std::optional<std::chrono::milliseconds> RateLimiter::take(const std::string& key, Clock::time_point now) {
   std::lock_guard lock(mutex_);
-  if (taken_.size() > kTidyAbove) forgetStale(now);
+  if (taken_.size() > kKeysBeforeTidying) forgetStale(now);
   auto& times = taken_[key];
   const auto left = std::find_if(times.begin(), times.end(), [&](auto time) { return now - time < window_; });
   times.erase(times.begin(), left);

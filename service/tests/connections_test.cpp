@@ -89,8 +89,6 @@ TEST(Connections, TheDatabaseIsReadableByItsOwnerAlone) {
   }
 }
 
-int statusOf(const std::string& answer) { return answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : 0; }
-
 // Sends `body` in pieces of `piece` bytes every `every` until the service
 // answers or closes, the body is sent or 6 s pass; returns what it answered.
 std::string drip(RawConnection& connection, const std::string& body, size_t piece, std::chrono::milliseconds every) {

@@ -89,8 +89,6 @@ int answersIn(const std::string& received) {
   return answers;
 }
 
-int statusOf(const std::string& answer) { return answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : 0; }
-
 TEST(Framing, ABodyNeverCarriesASecondRequest) {
   TestService service;
   const std::string hidden = "GET /health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";

@@ -32,8 +32,6 @@ class Limits : public ::testing::Test {
   std::string project_;
 };
 
-int statusOf(const std::string& answer) { return answer.size() > 12 ? std::stoi(answer.substr(9, 3)) : 0; }
-
 TEST_F(Limits, BodiesAreRefusedFromTheirAnnouncedSizeBeforeAnyIsRead) {
   constexpr uint64_t kKiB = 1024;
   const Headers none;

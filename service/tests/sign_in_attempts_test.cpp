@@ -21,12 +21,6 @@ Options quickLocks() {
   return options;
 }
 
-int retryAfter(const Reply& reply) {
-  for (const auto& [name, value] : reply.headers)
-    if (name == "Retry-After") return std::stoi(value);
-  return 0;
-}
-
 // Turns two-factor sign-in on; returns its key.
 std::string enableTwoFactor(TestService& service, const std::string& token) {
   std::string key = service.get("/account/2fa/setup", {token, ""}).body["twoFactorAuthenticationKey"];

@@ -45,12 +45,6 @@ Reply postFrom(const TestService& service, const std::string& from, const std::s
   return Reply{std::stoi(answer.substr(9, 3)), json::parse(content, nullptr, false), content, headers};
 }
 
-int retryAfter(const Reply& reply) {
-  for (const auto& [name, value] : reply.headers)
-    if (name == "Retry-After") return std::stoi(value);
-  return 0;
-}
-
 json registration(const std::string& email) {
   return {{"email", email},
           {"password", TestService::kPassword},

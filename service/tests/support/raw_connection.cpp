@@ -70,4 +70,8 @@ bool RawConnection::closedByPeer() {
   }
 }
 
+int statusOf(const std::string& answer) {
+  return answer.rfind("HTTP/1.1 ", 0) == 0 && answer.size() >= 12 ? std::stoi(answer.substr(9, 3)) : 0;
+}
+
 }  // namespace tamiro::testing

@@ -6,6 +6,9 @@ namespace tamiro::testing {
 
 // A plain TCP connection to the test service, for requests no HTTP client
 // would send: partial heads, bodies that never come, a chosen source address.
+// The status of the answer at the start of `answer`, or 0 when there is none.
+int statusOf(const std::string& answer);
+
 class RawConnection {
  public:
   // `from` is a loopback address to connect from ("127.0.0.2"), or empty.

@@ -169,4 +169,10 @@ std::string codeFor(const std::string& base32Key, int64_t offsetSeconds) {
   return totp::codeAt(*crypto::base32Decode(base32Key), nowUnix() + offsetSeconds);
 }
 
+int retryAfter(const Reply& reply) {
+  for (const auto& [name, value] : reply.headers)
+    if (name == "Retry-After") return std::stoi(value);
+  return 0;
+}
+
 }  // namespace tamiro::testing

@@ -79,6 +79,9 @@ class TestService {
 
 std::string uniqueEmail(const std::string& stem);
 
+// The Retry-After of an answer in seconds, or 0 without one.
+int retryAfter(const Reply& reply);
+
 // The one-time code of a two-factor key (base32) at now + offsetSeconds.
 std::string codeFor(const std::string& base32Key, int64_t offsetSeconds = 0);
 
