@@ -38,7 +38,7 @@ import tempfile
 import threading
 import time
 
-from service_under_test import BINARY, HOST, organization, start_service
+from service_under_test import BINARY, HOST, organization, resident_mib, start_service
 
 ROUNDS = int(os.environ.get("ROUNDS", "3"))
 PARALLEL = int(os.environ.get("PARALLEL", "3"))
@@ -47,14 +47,6 @@ SLOW_SECONDS = float(os.environ.get("SLOW_SECONDS", "12"))
 ATTACK_SECONDS = float(os.environ.get("ATTACK_SECONDS", "10"))
 LIST_MIB = int(os.environ.get("LIST_MIB", "8"))
 PASSWORD = "Bench!Mark2024x"
-
-
-def resident_mib(pid):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
 
 
 def call(port, method, path, body=None, headers=None):

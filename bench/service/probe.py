@@ -21,17 +21,9 @@ import tempfile
 import threading
 import time
 
-from service_under_test import BINARY, HOST, call_json, organization, start_service
+from service_under_test import BINARY, HOST, call_json, organization, resident_mib, start_service
 
 PASSWORD = "Bench!Mark2024x"
-
-
-def resident_mib(pid):
-    with open("/proc/%d/status" % pid) as status:
-        for line in status:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
 
 
 def raw(port, data, source=None, wait=5.0):

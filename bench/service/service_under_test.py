@@ -14,6 +14,15 @@ BINARY = os.environ.get("TAMIRO_SERVICE_BIN", os.path.join(ROOT, "build/cmake/se
 HOST = "127.0.0.1"
 
 
+def resident_mib(pid):
+    """The resident memory of process `pid` in MiB."""
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
 def start_service(work, *options, cost="min"):
     """Starts the service with data under `work` and passwords hashed at
     `cost` (min, moderate or interactive); returns the process and its port."""
