@@ -90,28 +90,28 @@ TEST(ListRepliesBudget, AReservationLargerThanTheBudgetProceedsAlone) {
 TEST(ListRepliesBudget, ReservationsAreServedInTheOrderAsked) {
   ReplyBudget budget(100);
   auto first = budget.reserve(90);
-  std::atomic<int> order{0};
-  std::atomic<int> largeTurn{0};
-  std::atomic<int> smallTurn{0};
+  std::promise<void> finishLarge;
   auto large = std::async(std::launch::async, [&] {
     auto ticket = budget.reserve(50);
-    largeTurn = ++order;
+    finishLarge.get_future().wait();
   });
   ASSERT_TRUE(eventually([&] { return budget.waiting() == 1; }));
   // Would fit at once, but asked after the large one.
+  std::atomic<bool> smallGranted{false};
   auto small = std::async(std::launch::async, [&] {
     auto ticket = budget.reserve(5);
-    smallTurn = ++order;
+    smallGranted = true;
+    // The large reservation still holds its room, so it was granted first.
+    return budget.inUse();
   });
   ASSERT_TRUE(eventually([&] { return budget.waiting() == 2; }));
   std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(smallTurn, 0);
+  EXPECT_FALSE(smallGranted);
 
   first.release();
+  EXPECT_EQ(small.get(), 55U);
+  finishLarge.set_value();
   large.get();
-  small.get();
-  EXPECT_EQ(largeTurn, 1);
-  EXPECT_EQ(smallTurn, 2);
   EXPECT_EQ(budget.inUse(), 0U);
 }
 
