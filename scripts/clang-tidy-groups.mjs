@@ -2,7 +2,10 @@
 // flags, and writes one unit per group that includes them all, with a compile
 // database of its own. clang-tidy then parses and matches the large headers
 // they share (GTK, WebKit, cpp-httplib, GoogleTest) once per group instead of
-// once per file. Prints the groups' units, the largest first.
+// once per file. Prints the groups' units, the largest first. The database
+// also keeps each unit on its own, for checks that look at the main file only.
+// GCC's precompiled headers are left out of every command: clang cannot read
+// them, and each unit includes what it needs itself.
 //   node scripts/clang-tidy-groups.mjs <compile_commands.json> <out folder> <unit.cpp>...
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -15,11 +18,14 @@ if (!database || !output) {
 
 const wanted = new Set(units.map((unit) => resolve(unit)));
 const groups = new Map();
+const singles = [];
 for (const entry of JSON.parse(readFileSync(database, "utf8"))) {
   const file = resolve(entry.directory, entry.file);
   if (!wanted.has(file)) continue;
   // A unit's flags are its command without its own input and output.
-  const flags = entry.command.replace(/ -o \S+/, "").replace(/ -c \S+/, "");
+  const command = entry.command.replace(/ -Winvalid-pch/, "").replace(/ -include \S+cmake_pch\.hxx/, "");
+  singles.push({ directory: entry.directory, command, file });
+  const flags = command.replace(/ -o \S+/, "").replace(/ -c \S+/, "");
   const key = `${entry.directory}\n${flags}`;
   const group = groups.get(key) ?? { directory: entry.directory, flags, files: new Set() };
   group.files.add(file);
@@ -38,7 +44,7 @@ const commands = sorted.map((group, index) => {
   writeFileSync(unit, includes.join(""));
   return { directory: group.directory, command: `${group.flags} -c ${unit}`, file: unit };
 });
-writeFileSync(join(folder, "compile_commands.json"), JSON.stringify(commands, null, 1) + "\n");
+writeFileSync(join(folder, "compile_commands.json"), JSON.stringify([...commands, ...singles], null, 1) + "\n");
 for (const [index, command] of commands.entries()) {
   console.log(`${command.file} ${sorted[index].files.size}`);
 }

@@ -41,7 +41,7 @@ mapfile -t using_units < <(grep -lE '^\s*using\s+(typename\s+)?[A-Za-z0-9_:]*::[
   "${units[@]}" /dev/null | while read -r unit; do grep -q "\"file\": \"$PWD/$unit\"" "$database" && echo "$unit"; done || true)
 jobs=()
 for line in "${grouped[@]}"; do jobs+=("$groups -misc-unused-using-decls ${line% *}"); done
-for unit in "${using_units[@]}"; do jobs+=("build/cmake -*,misc-unused-using-decls $PWD/$unit"); done
+for unit in "${using_units[@]}"; do jobs+=("$groups -*,misc-unused-using-decls $PWD/$unit"); done
 echo "clang-tidy: ${#grouped[@]} groups of units, and ${#using_units[@]} units with using-declarations alone"
 # One clang-tidy at a time per core, largest groups first; a run with findings prints them and fails the whole.
 printf '%s\n' "${jobs[@]}" | xargs -P "$(nproc)" -L 1 sh -c '
