@@ -6,6 +6,7 @@
 #   service/fuzz/build.sh                  # build only
 #   FUZZ_SECONDS=60 service/fuzz/build.sh  # build and run
 set -euo pipefail
+script=$(realpath "$0")
 cd "$(dirname "$0")/../.."
 out=build/fuzz
 mkdir -p "$out"
@@ -22,11 +23,22 @@ libs=($(pkg-config --libs "${packages[@]}") -lpthread)
 
 objects="$out/router-objects"
 mkdir -p "$objects"
-export objects
+# The HTTP server and JSON headers, which nearly every unit reads, are parsed
+# once into a precompiled header.
+common="$objects/common.h"
+pch="$common.pch"
+common_text=$'#include <httplib.h>\n#include <nlohmann/json.hpp>'
+[ "$(cat "$common" 2>/dev/null)" = "$common_text" ] || printf '%s\n' "$common_text" >"$common"
+if [ ! -f "$pch" ] || [ "$common" -nt "$pch" ] || [ "$script" -nt "$pch" ] ||
+  [ -n "$(find /usr/include/httplib.h /usr/include/nlohmann -newer "$pch" | head -1)" ]; then
+  clang++ "${flags[@]}" -x c++-header "$common" -o "$pch"
+fi
+export objects pch
 compile() {
   local object="$objects/$(basename "${1%.cpp}").o"
-  if [ ! -f "$object" ] || [ "$1" -nt "$object" ] || [ -n "$(find service/src -name '*.h' -newer "$object" | head -1)" ]; then
-    clang++ "${flags[@]}" -c "$1" -o "$object"
+  if [ ! -f "$object" ] || [ "$1" -nt "$object" ] || [ "$pch" -nt "$object" ] ||
+    [ -n "$(find service/src -name '*.h' -newer "$object" | head -1)" ]; then
+    clang++ "${flags[@]}" -include-pch "$pch" -c "$1" -o "$object"
   fi
 }
 export -f compile
