@@ -11,7 +11,9 @@ export default defineConfig({
     hookTimeout: 60_000,
     // A screen's first read on a slower machine takes longer than the default second.
     expect: { poll: { timeout: 10_000 } },
-    // Two files at a time: each has its own browser and its own accounts.
-    maxWorkers: 2,
+    // Three files at a time, each with its own browser and its own accounts:
+    // on two cores a third file fills the time the others spend waiting on
+    // timers and the service.
+    maxWorkers: 3,
   },
 });
