@@ -184,6 +184,58 @@ describe("the start page written at build time", () => {
     await context.close();
   });
 
+  it("holds a press of a drawn control until the client runs, showing that it waits, then presses it once", async () => {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 720 } });
+    const { page, calls, complaints, firstScreen } = await watchedStart(context);
+    const releaseScript = await openWithScriptHeld(page);
+    await page.locator("#email").fill("early@example.com");
+    await page.locator("#password").fill("typed-before-the-script");
+    // The toggle is named for what it does next, so it is found by its place.
+    const toggle = page.locator("#password ~ button");
+    const google = page.getByRole("button", { name: "Google" });
+    const signIn = page.getByRole("button", { name: "Sign in" });
+    await toggle.click();
+    await google.click();
+    await google.click();
+    await signIn.click();
+    for (const control of [toggle, google, signIn]) expect(await control.getAttribute("aria-busy")).toBe("true");
+    await page.waitForTimeout(300);
+    expect(calls).toEqual([]);
+    expect(await page.locator("#password").getAttribute("type")).toBe("password");
+
+    const login = page.waitForRequest((r) => r.url() === `${E2E_SERVICE_URL}/account/login` && r.method() === "POST");
+    releaseScript();
+    expect((await firstScreen).text()).toBe("Tamiro first screen: sign-in");
+    expect((await login).postDataJSON()).toMatchObject({
+      email: "early@example.com",
+      password: "typed-before-the-script",
+    });
+    await expect.poll(() => page.locator("#password").getAttribute("type")).toBe("text");
+    await expect.poll(() => toggle.getAttribute("aria-label")).toBe("Hide password");
+    await expect.poll(() => calls.filter((call) => call === "GET /account/login/google")).toHaveLength(1);
+    await page.waitForTimeout(500);
+    expect(calls.filter((call) => call === "GET /account/login/google")).toHaveLength(1);
+    expect(calls.filter((call) => call === "POST /account/login")).toHaveLength(1);
+    expect(await page.locator("[data-start-held]").count()).toBe(0);
+    expect(await google.getAttribute("aria-busy")).toBeNull();
+    // The sign-in itself was refused (no such account): the service's answer, not the client's, was logged.
+    expect(complaints.filter((text) => !text.includes("status of 4"))).toEqual([]);
+    await context.close();
+  });
+
+  it.each([
+    ["/", "/login"],
+    ["/projects/5", "/login?to=%2Fprojects%2F5"],
+  ])("sends a start at %s with a refused token to %s", async (opened, expected) => {
+    const context = await browser.newContext({ viewport: { width: 1100, height: 720 } });
+    await storeSignIn(context, { token: "no-longer-valid" });
+    const { page, firstScreen } = await watchedStart(context);
+    await page.goto(`${E2E_WEB_URL}${opened}`);
+    expect((await firstScreen).text()).toBe("Tamiro first screen: sign-in");
+    await expect.poll(() => page.evaluate(() => location.pathname + location.search)).toBe(expected);
+    await context.close();
+  });
+
   it("draws the signed-in outline, never the sign-in form, on a start with a token", async () => {
     const owner = await ownerOfNewOrganization(
       serviceClient(E2E_SERVICE_URL),

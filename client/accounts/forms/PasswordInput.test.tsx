@@ -30,4 +30,19 @@ describe("PasswordInput", () => {
     render(<Field disabled />);
     expect(screen.getByRole("button", { name: "Show password" })).toBeDisabled();
   });
+
+  it("without a value given, follows its own text, including text there before it was mounted", async () => {
+    const user = userEvent.setup();
+    const { unmount } = render(<PasswordInput aria-label="Secret" defaultValue="typed early" />);
+    expect(screen.getByRole("button", { name: "Show password" })).toBeEnabled();
+    unmount();
+
+    render(<PasswordInput aria-label="Secret" />);
+    const toggle = screen.getByRole("button", { name: "Show password" });
+    expect(toggle).toBeDisabled();
+    await user.type(screen.getByLabelText("Secret"), "x");
+    expect(toggle).toBeEnabled();
+    await user.clear(screen.getByLabelText("Secret"));
+    expect(toggle).toBeDisabled();
+  });
 });

@@ -11,6 +11,7 @@ import { AccountScreenFrame } from "../AccountScreenFrame";
 import { Turnstile, type TurnstileHandle } from "../captcha/Turnstile";
 import { FormField, fieldInputProps } from "@/ui/FormField";
 import { InputOTP } from "../InputOTP";
+import { PasswordInput } from "../forms/PasswordInput";
 import { useFormWithDeferredRules } from "@/ui/use-form-with-deferred-rules";
 import { Button } from "@/ui/Button";
 import { Input } from "@/ui/Input";
@@ -111,8 +112,7 @@ export function SignInPage() {
               </TextLink>
             }
           >
-            <Input
-              type="password"
+            <PasswordInput
               autoComplete="current-password"
               {...form.register("password")}
               {...fieldInputProps("password", errors.password?.message)}

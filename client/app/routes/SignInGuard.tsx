@@ -5,6 +5,7 @@ import { authKeys } from "@/core/auth/auth-keys";
 import { useIsAuthenticated } from "@/core/auth/use-is-authenticated";
 import { useServiceReachability } from "@/core/connection/reachability";
 import { SignInStore } from "@/core/sign-in-store";
+import { openedAddress } from "@/core/startup/opened-at";
 import { StillLoading } from "@/ui/StillLoading";
 import { SignedInSkeleton } from "@/app/layout/SignedInSkeleton";
 import { useStartRead } from "@/app/start-page/first-reads";
@@ -13,9 +14,8 @@ import { useFrameResources } from "@/core/resources/ResourcesProvider";
 
 export type RouteGroup = "authenticated-inner" | "authenticated-outer";
 
-/** "/login", with the address to come back to when it is more than "/". */
-export function loginTarget(pathname: string, search: string): string {
-  const back = pathname + search;
+/** "/login", with the address (path and query) to come back to when it is more than "/". */
+export function loginTarget(back: string): string {
   return back.length > 1 ? `/login?to=${encodeURIComponent(back)}` : "/login";
 }
 
@@ -25,7 +25,8 @@ export function loginTarget(pathname: string, search: string): string {
  * signed-out group sends signed-in users to the home list. While the service
  * cannot be reached a stored token counts as signed in (unless the last answer
  * refused it): an unreachable service is no sign-out, and the signed-in pages
- * fill in once it answers.
+ * fill in once it answers. The address it sends back to is the one the program
+ * was opened at, even where the start page drew another in its place.
  */
 export function SignInGuard({ group }: { group: RouteGroup }) {
   // The start's own check, asked before any guard was there, counts as this mount's.
@@ -40,7 +41,7 @@ export function SignInGuard({ group }: { group: RouteGroup }) {
   const isFetchedAfterMount = (fromStart && dataUpdatedAt > 0) || answeredAfterMount;
   const { reachable } = useServiceReachability();
   const assumed = useRef<boolean | undefined>(undefined);
-  const { pathname, search } = useLocation();
+  const location = useLocation();
   const { resources } = useFrameResources();
   const queryClient = useQueryClient();
   const signedOutPage = group === "authenticated-outer" && isFetchedAfterMount && data?.authenticated === false;
@@ -66,7 +67,7 @@ export function SignInGuard({ group }: { group: RouteGroup }) {
   }
 
   if (group === "authenticated-inner") {
-    return authenticated ? <Outlet /> : <Navigate to={loginTarget(pathname, search)} />;
+    return authenticated ? <Outlet /> : <Navigate to={loginTarget(openedAddress(location))} />;
   }
   return authenticated ? <Navigate to={homeRoute(resources)} /> : <Outlet />;
 }

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { ServiceBaseUrl } from "@/core/settings";
 import { AppRoot } from "@/app/AppRoot";
 import { SignInStore } from "@/core/sign-in-store";
+import { OPENED_AT_STATE } from "@/core/startup/opened-at";
 import { fakeService } from "@/core/testing/fake-service";
 
 const ORGS = [
@@ -93,6 +94,19 @@ describe("routes and guards", () => {
     start("/login-callback?token=good", false);
     await screen.findByRole("heading", { name: "Projects" }, { timeout: 3000 });
     expect(localStorage.getItem("token")).toBe("good");
+  });
+
+  it.each([
+    // opened at, drawn at, where a refused token ends
+    ["/", "/projects", "/login"],
+    ["/projects", "/projects", "/login?to=%2Fprojects"],
+  ])("a refused token opened at %s and drawn at %s ends on %s", async (opened, drawn, to) => {
+    localStorage.setItem("token", "refused");
+    fakeService({ validToken: "good", organizations: ORGS });
+    window.history.replaceState(opened === drawn ? null : { [OPENED_AT_STATE]: opened }, "", drawn);
+    render(<AppRoot />);
+    await screen.findByRole("heading", { name: "Login" });
+    await waitFor(() => expect(address()).toBe(to));
   });
 
   it("shows nothing while the sign-in check is outstanding", async () => {

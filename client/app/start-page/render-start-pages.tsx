@@ -8,7 +8,10 @@ import { documentTitle } from "@/core/navigation/document-title";
 import { ResourceTable } from "@/core/resources/resource-table";
 import { createFrameQueryClient } from "@/core/data/query-client";
 import { FIRST_SCREEN_MARK } from "@/core/startup/first-screen";
-import { chooseStartPage } from "./choose-start-page";
+import { OPENED_AT_STATE } from "@/core/startup/opened-at";
+import { chooseStartPage, type StartPageNames } from "./choose-start-page";
+
+const START_PAGE_NAMES: StartPageNames = { firstScreenMark: FIRST_SCREEN_MARK, openedAtState: OPENED_AT_STATE };
 
 /** Local storage holding `items` only, for a render outside any page. */
 function storageWith(items: Record<string, string>): Storage {
@@ -70,6 +73,6 @@ export async function renderStartPages(): Promise<string> {
   return (
     startTemplate("start-sign-in", "/login", signIn) +
     startTemplate("start-signed-in", "/projects", signedIn) +
-    `<script>(${chooseStartPage.toString()})(window, ${JSON.stringify(FIRST_SCREEN_MARK)});</script>`
+    `<script>(${chooseStartPage.toString()})(window, ${JSON.stringify(START_PAGE_NAMES)});</script>`
   );
 }
