@@ -69,7 +69,7 @@ TEST(DeepLinkState, StartsEmptyAndKeepsOnlyTheLatestLink) {
   EXPECT_EQ(state.current(), std::vector<std::string>{"tamiro://b"});
 }
 
-TEST(OpenUrlPolicy, OpensOnlyMailTelephoneAndWebAddresses) {
+TEST(OpenUrlPolicy, OpensOnlyMailTelephoneAndWebAddressesAndNoMailAttachments) {
   const std::pair<std::string, bool> cases[] = {
       {"mailto:someone", true},
       {"mailto:someone@example.com", true},
@@ -91,6 +91,14 @@ TEST(OpenUrlPolicy, OpensOnlyMailTelephoneAndWebAddresses) {
       {"", false},
       {"https://a\nb", false},
       {"https://" + std::string(2'000'000, 'a'), true},
+      {"mailto:a@b.test?subject=Hello&body=attach%20this", true},
+      {"mailto:a@b.test?attachments-are-welcome", false},
+      {"mailto:a@b.test?attach=/etc/passwd", false},
+      {"mailto:a@b.test?subject=x&Attachment=~/.ssh/id_ed25519", false},
+      {"mailto:a@b.test?subject=x&%61TTACH=/etc/passwd", false},
+      {"mailto:a@b.test?%20attach=/etc/passwd", false},
+      {"mailto:a@b.test?body=x&attach", false},
+      {"https://example.com/?attach=/etc/passwd", true},
   };
   for (const auto& [path, openable] : cases) EXPECT_EQ(isOpenablePath(path), openable) << path.substr(0, 40);
 }

@@ -4,8 +4,8 @@
 
 namespace tamiro::bridge {
 
-// Only a mail link, a telephone link or an http(s) address may be opened with
-// the system's default handler.
+// Only a mail link that names no attachment, a telephone link or an http(s)
+// address may be opened with the system's default handler.
 bool isOpenablePath(std::string_view path);
 
 }  // namespace tamiro::bridge
