@@ -16,9 +16,10 @@ namespace {
 
 using Clock = RequestStream::Clock;
 
-// The headers whose values name an account or an organization; cpp-httplib
-// percent-decodes header values, so these are read again from the raw head.
-constexpr const char* kVerbatimHeaders[] = {"Authorization", "X-TENANT-ID"};
+// The headers whose values name an account or an organization, or are
+// compared with an allow-list; cpp-httplib percent-decodes header values, so
+// these are read again from the raw head.
+constexpr const char* kVerbatimHeaders[] = {"Authorization", "X-TENANT-ID", "Origin"};
 
 constexpr const char* kBusy = "Too many connections; try again shortly";
 

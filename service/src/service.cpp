@@ -76,6 +76,17 @@ void keepPrivate(const std::string& database) {
   for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((database + suffix).c_str(), 0600);
 }
 
+// Lets an allowed web origin read the answer; whether the request came from
+// one. The Origin value is compared as sent, and only when there is one.
+bool shareWithOrigin(const std::vector<std::string>& allowed, const httplib::Request& req, httplib::Response& res) {
+  if (req.get_header_value_count("Origin") != 1) return false;
+  const std::string origin = req.get_header_value("Origin");
+  if (std::find(allowed.begin(), allowed.end(), origin) == allowed.end()) return false;
+  res.set_header("Access-Control-Allow-Origin", origin);
+  res.set_header("Vary", "Origin");
+  return true;
+}
+
 }  // namespace
 
 Service::Service(Options options) : options_(std::move(options)) {
@@ -171,12 +182,7 @@ void Service::installHandlers() {
   const auto origins = options_.allowedOrigins;
   server.set_pre_routing_handler([origins](const httplib::Request& req, httplib::Response& res) {
     requestStarted() = Clock::now();
-    const std::string origin = req.get_header_value("Origin");
-    const bool allowed = !origin.empty() && std::find(origins.begin(), origins.end(), origin) != origins.end();
-    if (allowed) {
-      res.set_header("Access-Control-Allow-Origin", origin);
-      res.set_header("Vary", "Origin");
-    }
+    const bool allowed = shareWithOrigin(origins, req, res);
     if (req.method != "OPTIONS") return httplib::Server::HandlerResponse::Unhandled;
     if (!allowed) {
       sendJson(res, 403, {{"message", "This origin may not call the service"}});

@@ -149,11 +149,18 @@ TEST_F(HostileInput, CrossOriginRulesFollowTheAllowList) {
   EXPECT_NE(allowed->get_header_value("Access-Control-Allow-Headers").find("X-TENANT-ID"), std::string::npos);
   EXPECT_NE(allowed->get_header_value("Access-Control-Allow-Methods").find("DELETE"), std::string::npos);
 
-  auto foreign =
-      client.Options("/projects", {{"Origin", "http://evil.example"}, {"Access-Control-Request-Method", "PUT"}});
-  ASSERT_TRUE(foreign);
-  EXPECT_EQ(foreign->status, 403);
-  EXPECT_FALSE(foreign->has_header("Access-Control-Allow-Origin"));
+  // The value is compared as sent: an encoded one that would decode to an allowed origin is foreign.
+  for (const char* origin : {"http://evil.example", "http://127.0.0.1:4181%00.evil.test", "http://127.0.0.1%3A4181",
+                             "http%3A%2F%2F127.0.0.1%3A4181"}) {
+    SCOPED_TRACE(origin);
+    auto foreign = client.Options("/projects", {{"Origin", origin}, {"Access-Control-Request-Method", "PUT"}});
+    ASSERT_TRUE(foreign);
+    EXPECT_EQ(foreign->status, 403);
+    EXPECT_FALSE(foreign->has_header("Access-Control-Allow-Origin"));
+    auto read = client.Get("/health", {{"Origin", origin}});
+    ASSERT_TRUE(read);
+    EXPECT_FALSE(read->has_header("Access-Control-Allow-Origin"));
+  }
 }
 
 TEST_F(HostileInput, SixteenConcurrentWritersLoseNothing) {
