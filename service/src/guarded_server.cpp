@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <variant>
 
 #include "connection_threads.h"
@@ -38,6 +39,23 @@ void settleFraming(const BodyFraming& framing, httplib::Request& req) {
   req.headers.erase("Transfer-Encoding");
   if (framing.kind == BodyFraming::Kind::Length) req.set_header("Content-Length", std::to_string(framing.length));
   if (framing.kind == BodyFraming::Kind::Chunked) req.set_header("Transfer-Encoding", "chunked");
+}
+
+// 100 Continue invites a request's body. An HTTP/1.0 client does not know
+// it, and a request that has no body, or whose body cpp-httplib does not read
+// (only POST, PUT, PATCH and DELETE have theirs read), is answered without
+// it. The expectation's name is compared in any letter case.
+void keepContinueForABodyToRead(const BodyFraming& framing, httplib::Request& req) {
+  if (!req.has_header("Expect")) return;
+  std::string expectation = req.get_header_value("Expect");
+  std::transform(expectation.begin(), expectation.end(), expectation.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  req.headers.erase("Expect");
+  const bool bodyRead = req.method == "POST" || req.method == "PUT" || req.method == "PATCH" || req.method == "DELETE";
+  if (expectation == "100-continue" && req.version != "HTTP/1.0" && framing.kind != BodyFraming::Kind::None &&
+      bodyRead) {
+    req.set_header("Expect", expectation);
+  }
 }
 
 // The request being answered on this connection's thread, for the answer's
@@ -239,6 +257,7 @@ bool GuardedServer::serve(socket_t sock, const Slot& slot) {
                          limits_.minBodyBytesPerSecond});
       takeHeadersAsSent(stream.head(), req);
       settleFraming(exchange.framing, req);
+      keepContinueForABodyToRead(exchange.framing, req);
     });
     currentExchange() = nullptr;
     if (exchange.bodyLeft()) {

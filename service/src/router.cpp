@@ -140,17 +140,21 @@ std::optional<std::string> readBody(const httplib::Request& req, const httplib::
   return std::nullopt;
 }
 
+ApiError tooLarge(size_t limit) {
+  return {413, "Request.TooLarge", "The request body is larger than " + std::to_string(limit / 1024) + " KiB", {}};
+}
+
 }  // namespace
 
-void Router::dispatch(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) const {
+const Router::Route* Router::screen(const httplib::Request& req, httplib::Response& res,
+                                   std::vector<std::string>& params) const {
   const std::string& target = req.target.empty() ? req.path : req.target;
   logPath() = shownPath(target);
   const auto segments = pathSegments(target);
   if (!segments) {
     sendError(res, badRequest("The path is malformed"), ErrorStyle::Message);
-    return;
+    return nullptr;
   }
-  std::vector<std::string> params;
   const Route* samePath = nullptr;
   const Route* match = find(*segments, req.method, params, &samePath);
   if (!match) {
@@ -158,24 +162,37 @@ void Router::dispatch(const httplib::Request& req, httplib::Response& res, const
       sendError(res, {405, "Request.MethodNotAllowed", "Method not allowed", {}}, ErrorStyle::Message);
     else
       sendError(res, notFound("No such endpoint"), ErrorStyle::Message);
-    return;
+    return nullptr;
   }
-
-  const size_t limit = match->info.maxBodyBytes;
-  const ApiError tooLarge{
-      413, "Request.TooLarge", "The request body is larger than " + std::to_string(limit / 1024) + " KiB", {}};
   // The server closes the connection after an answer given before the body was read.
-  if (declaredLength(req) > limit || (!reader && req.body.size() > limit)) {
-    return sendError(res, tooLarge, match->style);
+  const size_t limit = match->info.maxBodyBytes;
+  if (declaredLength(req) > limit || req.body.size() > limit) {
+    sendError(res, tooLarge(limit), match->style);
+    return nullptr;
   }
-  if (match->info.signedIn && signInCheck_ && !signInCheck_(req)) return sendError(res, unauthorized(), match->style);
+  if (match->info.signedIn && signInCheck_ && !signInCheck_(req)) {
+    sendError(res, unauthorized(), match->style);
+    return nullptr;
+  }
+  return match;
+}
+
+bool Router::admitsBody(const httplib::Request& req, httplib::Response& res) const {
+  std::vector<std::string> params;
+  return screen(req, res, params) != nullptr;
+}
+
+void Router::dispatch(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) const {
+  std::vector<std::string> params;
+  const Route* match = screen(req, res, params);
+  if (!match) return;
   std::optional<std::string> readBodyText;
   if (reader) {
     int status = 0;
-    readBodyText = readBody(req, *reader, limit, status);
+    readBodyText = readBody(req, *reader, match->info.maxBodyBytes, status);
     if (!readBodyText) {
       const ApiError late{408, "Request.Timeout", "The body did not arrive in time", {}};
-      return sendError(res, status == 413 ? tooLarge : late, match->style);
+      return sendError(res, status == 413 ? tooLarge(match->info.maxBodyBytes) : late, match->style);
     }
   }
 

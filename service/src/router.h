@@ -58,6 +58,12 @@ class Router {
   void dispatch(const httplib::Request& req, httplib::Response& res,
                 const httplib::ContentReader* reader = nullptr) const;
 
+  // Whether the body of this request is to be read: its route exists, the
+  // declared size is within the route's limit and a route that needs a
+  // sign-in has one. When not, `res` holds the refusal. 100 Continue is sent
+  // only after this.
+  bool admitsBody(const httplib::Request& req, httplib::Response& res) const;
+
   // Every route in the order of registration.
   std::vector<RouteInfo> routes() const;
 
@@ -79,6 +85,9 @@ class Router {
     ErrorStyle style;
     RouteHandler handler;
   };
+  // The route of the request once every check made before its body is read
+  // has passed; nullptr with the refusal in `res` otherwise.
+  const Route* screen(const httplib::Request& req, httplib::Response& res, std::vector<std::string>& params) const;
   // Whether segment `index` of the path is where some route carries a code.
   bool carriesSecret(const std::vector<std::string>& segments, size_t index) const;
   // The route for this method, or nullptr; `samePath` gets the first route

@@ -195,6 +195,20 @@ void Service::installHandlers() {
     return httplib::Server::HandlerResponse::Handled;
   });
 
+  // A client that waits for 100 Continue is invited to send its body only
+  // when the head passes every check made before a body is read; otherwise
+  // the refusal is the answer, before any of the body is sent.
+  server.set_expect_100_continue_handler([this, origins](const httplib::Request& req, httplib::Response& res) {
+    requestStarted() = Clock::now();
+    try {
+      if (router_->admitsBody(req, res)) return 100;
+    } catch (const std::exception&) {
+      sendJson(res, 500, {{"message", "The service could not complete the request"}});
+    }
+    shareWithOrigin(origins, req, res);
+    return res.status;
+  });
+
   // Requests with a body reach the router before it is read, so each route's
   // size limit and sign-in check come first.
   const auto dispatch = [this](const httplib::Request& req, httplib::Response& res) { router_->dispatch(req, res); };
