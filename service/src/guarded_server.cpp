@@ -63,6 +63,8 @@ void keepContinueForABodyToRead(const BodyFraming& framing, httplib::Request& re
 struct Exchange {
   BodyFraming framing;
   const RequestStream& stream;
+  // The answer has neither a length nor chunks: the end of the connection ends it.
+  bool answerUnframed = false;
 
   // Whether the body may not have been read to its end, so that what follows
   // on the connection is not known to be the next request. A chunked body's
@@ -144,8 +146,10 @@ void answerAndClose(socket_t sock, int status, const std::string& message) {
 GuardedServer::GuardedServer(ConnectionLimits limits) : limits_(limits) {
   new_task_queue = [] { return new ConnectionThreads(); };
   set_post_routing_handler([](const httplib::Request&, httplib::Response& res) {
-    const Exchange* exchange = currentExchange();
-    if (!exchange || !exchange->bodyLeft()) return;
+    Exchange* exchange = currentExchange();
+    if (!exchange) return;
+    exchange->answerUnframed = !res.has_header("Content-Length") && !res.has_header("Transfer-Encoding");
+    if (!exchange->bodyLeft() && !exchange->answerUnframed) return;
     res.headers.erase("Keep-Alive");
     res.headers.erase("Connection");
     res.set_header("Connection", "close");
@@ -264,7 +268,7 @@ bool GuardedServer::serve(socket_t sock, const Slot& slot) {
       lingerBeforeClose(sock);
       break;
     }
-    if (!served || closed) break;
+    if (!served || closed || exchange.answerUnframed) break;
   }
   return served;
 }

@@ -36,7 +36,8 @@ using RequestCheck = std::function<bool(const httplib::Request&)>;
 // all and per client address, with some kept for signed-in callers; a size
 // limit and a deadline for each request head, checked before it is parsed;
 // a deadline and a minimum pace for each body. An answer given before its
-// request's body was read ends the connection; an expectation of 100
+// request's body was read ends the connection, as does one with neither a
+// length nor chunks; an expectation of 100
 // Continue is kept only where a body is to be read. Header values are taken
 // as sent, without percent-decoding.
 class GuardedServer : public httplib::Server {

@@ -144,12 +144,13 @@ std::optional<json> ListRows::next() {
   return std::nullopt;
 }
 
-void sendListRows(httplib::Response& res, std::unique_ptr<ListRows> rows, int64_t total, ReplyBudget& budget) {
+void sendListRows(const httplib::Request& req, httplib::Response& res, std::unique_ptr<ListRows> rows, int64_t total,
+                  ReplyBudget& budget) {
   auto reply = std::make_shared<ListReply>(ListReply{std::move(rows), total, budget});
   res.status = 200;
   // cpp-httplib drops the provider, and with it the read transaction and the
   // connection, when the reply ends, however it ends.
-  res.set_chunked_content_provider("application/json; charset=utf-8", [reply](size_t, httplib::DataSink& sink) {
+  const auto provider = [reply](size_t, httplib::DataSink& sink) {
     try {
       reply->writeNext(sink);
       return true;
@@ -160,7 +161,13 @@ void sendListRows(httplib::Response& res, std::unique_ptr<ListRows> rows, int64_
                 << " (after the reply began): " << escapeControls(error.what()) << std::endl;
       return false;
     }
-  });
+  };
+  constexpr const char* kType = "application/json; charset=utf-8";
+  if (req.version == "HTTP/1.0") {
+    res.set_content_provider(kType, provider);
+  } else {
+    res.set_chunked_content_provider(kType, provider);
+  }
 }
 
 }  // namespace tamiro

@@ -52,7 +52,10 @@ class ListRows {
 // reply reserves room in `budget` for the largest row there could be, keeps
 // what the row really takes while it is sent, and gives it all back before
 // the next. Nothing can be answered as an error any more: a failure on the
-// way ends the connection, so the client sees an unfinished reply.
-void sendListRows(httplib::Response& res, std::unique_ptr<ListRows> rows, int64_t total, ReplyBudget& budget);
+// way ends the connection, so the client sees an unfinished reply. The reply
+// goes in chunks, or, to an HTTP/1.0 client, which knows none, as plain bytes
+// up to the end of the connection.
+void sendListRows(const httplib::Request& req, httplib::Response& res, std::unique_ptr<ListRows> rows, int64_t total,
+                  ReplyBudget& budget);
 
 }  // namespace tamiro

@@ -44,7 +44,7 @@ void sendList(httplib::Response& res, db::Lease connection, const ListSource& so
                                          source.whereValues, std::move(row), source.largestRow);
   const int64_t total = countRows(rows->connection(), fromAndWhere, values);
   rows->setIds(pageIds(rows->connection(), source.idSql, fromAndWhere, std::move(values), plan));
-  sendListRows(res, std::move(rows), total, listReplyBudget());
+  sendListRows(req, res, std::move(rows), total, listReplyBudget());
 }
 
 }  // namespace tamiro

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,17 @@ namespace {
 
 constexpr const char* kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
 class Protocol : public ::testing::Test {
  protected:
   void SetUp() override {
     token_ = service_.newUser(uniqueEmail("protocol"));
     tenant_ = service_.createTenant(token_, "Protocol Org");
+    for (const char* title : {"First", "Second", "Third"}) service_.createProject({token_, tenant_}, title);
   }
 
   std::string signedIn() const { return "Authorization: Bearer " + token_ + "\r\nX-TENANT-ID: " + tenant_ + "\r\n"; }
@@ -24,6 +31,28 @@ class Protocol : public ::testing::Test {
   std::string token_;
   std::string tenant_;
 };
+
+TEST_F(Protocol, ListsToHttp10ClientsCarryNoChunks) {
+  const std::string expected = service_.get("/projects", {token_, tenant_}).text;
+  ASSERT_NE(expected.find("Third"), std::string::npos);
+  for (const std::string connection : {"", "Connection: Keep-Alive\r\n"}) {
+    SCOPED_TRACE(connection.empty() ? "closing" : "kept alive");
+    RawConnection client(service_.port());
+    client.send("GET /projects HTTP/1.0\r\n" + signedIn() + connection + "\r\n");
+    const std::string received = client.receive(5);
+    ASSERT_EQ(statusOf(received), 200) << received;
+    const size_t headEnd = received.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    const std::string head = lowerCase(received.substr(0, headEnd));
+    EXPECT_EQ(head.find("transfer-encoding"), std::string::npos) << head;
+    EXPECT_EQ(received.substr(headEnd + 4), expected);
+    // Without a length the end of the connection is the end of the body.
+    if (head.find("content-length") == std::string::npos) {
+      EXPECT_NE(head.find("connection: close"), std::string::npos) << head;
+      EXPECT_TRUE(client.closedByPeer());
+    }
+  }
+}
 
 TEST_F(Protocol, ContinueIsSentOnlyForABodyThatWillBeRead) {
   const std::string host = "Host: 127.0.0.1\r\n";
