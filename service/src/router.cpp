@@ -147,7 +147,7 @@ ApiError tooLarge(size_t limit) {
 }  // namespace
 
 const Router::Route* Router::screen(const httplib::Request& req, httplib::Response& res,
-                                   std::vector<std::string>& params) const {
+                                    std::vector<std::string>& params) const {
   const std::string& target = req.target.empty() ? req.path : req.target;
   logPath() = shownPath(target);
   const auto segments = pathSegments(target);

@@ -75,8 +75,8 @@ TEST_F(Protocol, ContinueIsSentOnlyForABodyThatWillBeRead) {
        401},
       {"unknown route", "POST /nowhere HTTP/1.1\r\n" + host + expect + length(2), 404},
       {"wrong method", "PUT /account/login HTTP/1.1\r\n" + host + expect + length(2), 405},
-      {"organization", "POST /tenants HTTP/1.1\r\n" + host + signedIn() + expect + length(organization.size()), 0,
-       true, organization, 201},
+      {"organization", "POST /tenants HTTP/1.1\r\n" + host + signedIn() + expect + length(organization.size()), 0, true,
+       organization, 201},
       {"HTTP/1.0", "POST /captcha/token HTTP/1.0\r\n" + expect + length(2), 0, false, "{}", 200},
   };
   for (const auto& c : cases) {
