@@ -1,4 +1,3 @@
-#include <array>
 #include <optional>
 #include <utility>
 
@@ -7,6 +6,7 @@
 #include "qr_image.h"
 #include "request_allowance.h"
 #include "routes.h"
+#include "second_factor.h"
 #include "session.h"
 #include "tenant_scope.h"
 #include "totp.h"
@@ -17,39 +17,6 @@ namespace {
 
 constexpr int64_t kResetLifetimeSeconds = 3600;
 constexpr auto kProblem = ErrorStyle::Problem;
-
-constexpr std::array<const char*, 64> kRecoveryWords = {
-    "amber",   "anchor", "apple",   "arrow",   "aspen",  "badge",   "basil",  "beacon",  "birch",  "bison",   "blaze",
-    "bloom",   "brook",  "cabin",   "cactus",  "canyon", "cedar",   "chalk",  "cherry",  "cloud",  "clover",  "comet",
-    "coral",   "crane",  "delta",   "dune",    "eagle",  "ember",   "fable",  "fern",    "fjord",  "flint",   "forest",
-    "frost",   "garnet", "glacier", "granite", "harbor", "hazel",   "heron",  "island",  "ivory",  "jasmine", "juniper",
-    "kestrel", "lagoon", "lantern", "lemon",   "lilac",  "lotus",   "maple",  "meadow",  "nectar", "oasis",   "orchid",
-    "pebble",  "pine",   "quartz",  "raven",   "river",  "saffron", "summit", "thistle", "willow"};
-
-std::string recoverySentence() {
-  std::string sentence;
-  const std::string bytes = crypto::randomBytes(12);
-  for (unsigned char byte : bytes) {
-    if (!sentence.empty()) sentence += ' ';
-    sentence += kRecoveryWords[byte & 63];
-  }
-  return sentence;
-}
-
-std::string normalizedSentence(const std::string& text) {
-  std::string out;
-  bool space = false;
-  for (char c : validation::lowerAscii(text)) {
-    if (c == ' ' || c == '\t' || c == '\n') {
-      space = !out.empty();
-    } else {
-      if (space) out += ' ';
-      space = false;
-      out += c;
-    }
-  }
-  return out;
-}
 
 struct NewAccount {
   std::string email, password, firstName, lastName;
@@ -94,29 +61,21 @@ bool emailTaken(db::Connection& connection, const std::string& email) {
   return stmt.step();
 }
 
-int64_t insertUser(db::Connection& connection, const NewAccount& account, const std::string& passwordHash) {
+// `emailProven`: whoever made the account showed they hold the address.
+int64_t insertUser(db::Connection& connection, const NewAccount& account, const std::string& passwordHash,
+                   bool emailProven) {
   connection
-      .prepare("INSERT INTO users (email, first_name, last_name, password_hash, created_at) VALUES (?, ?, ?, ?, ?)")
-      .bindAll({account.email, account.firstName, account.lastName, passwordHash, nowIso8601()})
+      .prepare(
+          "INSERT INTO users (email, first_name, last_name, password_hash, email_proven, created_at) "
+          "VALUES (?, ?, ?, ?, ?, ?)")
+      .bindAll({account.email, account.firstName, account.lastName, passwordHash, int64_t{emailProven ? 1 : 0},
+                nowIso8601()})
       .run();
   return connection.lastInsertId();
 }
 
 ApiError duplicateEmail() {
   return conflict("An account with this e-mail address already exists.", "User.DuplicateEmail");
-}
-
-// Accepts the code once: its time step must be later than the last one used,
-// unless the key is a new one, whose codes have never been used.
-bool redeemCode(db::Connection& connection, int64_t userId, const std::string& base32Key, const std::string& code,
-                bool newKey = false) {
-  auto key = crypto::base32Decode(base32Key);
-  const auto step = key ? totp::matchingStep(*key, code, nowUnix()) : std::nullopt;
-  if (!step) return false;
-  connection.prepare("UPDATE users SET totp_last_step = ? WHERE id = ? AND (totp_last_step < ? OR ?)")
-      .bindAll({*step, userId, *step, int64_t{newKey ? 1 : 0}})
-      .run();
-  return connection.changes() == 1;
 }
 
 void login(App& app, Call& call) {
@@ -156,7 +115,7 @@ void login(App& app, Call& call) {
     if (code.empty()) {
       throw unauthorized("A one-time password from the authenticator app is required.", "User.MissingOneTimePassword");
     }
-    if (!redeemCode(*connection, userId, *totpKey, code)) {
+    if (!second_factor::redeemCode(*connection, userId, *totpKey, code)) {
       attempt.failed();
       throw unauthorized("The one-time password is incorrect.", "User.InvalidOneTimePassword");
     }
@@ -183,7 +142,7 @@ void registerAccount(App& app, Call& call) {
   const std::string hash = crypto::hashPassword(account.password, app.options.passwordCost);
   db::Transaction tx(*connection);
   if (emailTaken(*connection, account.email)) throw duplicateEmail();
-  insertUser(*connection, account, hash);
+  insertUser(*connection, account, hash, false);
   tx.commit();
   sendJson(call.res, 200, json::object());
 }
@@ -211,7 +170,8 @@ void registerWithInvite(App& app, Call& call) {
   db::Transaction tx(*connection);
   const auto [inviteId, tenantId] = findInvite();
   if (emailTaken(*connection, account.email)) throw duplicateEmail();
-  const int64_t userId = insertUser(*connection, account, hash);
+  // The invitation was mailed to the address.
+  const int64_t userId = insertUser(*connection, account, hash, true);
   addMembership(*connection, tenantId, userId, "member");
   connection->prepare("DELETE FROM invites WHERE id = ?").bind(1, inviteId).run();
   tx.commit();
@@ -292,7 +252,10 @@ void resetPassword(App& app, Call& call) {
   const std::string hash = crypto::hashPassword(password, app.options.passwordCost);
   db::Transaction tx(*connection);
   const int64_t userId = findReset();
-  connection->prepare("UPDATE users SET password_hash = ? WHERE id = ?").bindAll({hash, userId}).run();
+  // The reset link was mailed to the address.
+  connection->prepare("UPDATE users SET password_hash = ?, email_proven = 1 WHERE id = ?")
+      .bindAll({hash, userId})
+      .run();
   endOtherSessions(*connection, userId);
   tx.commit();
   sendJson(call.res, 200, json::object());
@@ -316,9 +279,9 @@ void twoFactorSetup(App& app, Call& call) {
     throw conflict("Two-factor sign-in is already enabled.", "User.TwoFactorAlreadyEnabled");
   }
   const std::string key = crypto::base32Encode(crypto::randomBytes(20));
-  const std::string sentence = recoverySentence();
+  const std::string sentence = second_factor::newRecoverySentence();
   connection->prepare("UPDATE users SET totp_pending_key = ?, recovery_pending_hash = ? WHERE id = ?")
-      .bindAll({key, crypto::sha256Hex(sentence), caller.userId})
+      .bindAll({key, second_factor::recoveryHash(sentence), caller.userId})
       .run();
   const auto image = qrDataUrl(totp::otpauthUri("Tamiro", caller.email, key));
   sendJson(call.res, 200,
@@ -341,7 +304,7 @@ void twoFactorVerify(App& app, Call& call) {
     return stmt.text(0);
   }();
   db::Transaction tx(*connection);
-  if (!redeemCode(*connection, caller.userId, pendingKey, code, true)) {
+  if (!second_factor::redeemCode(*connection, caller.userId, pendingKey, code, true)) {
     attempt.failed();
     throw badRequest("The one-time password is incorrect.", "User.InvalidOneTimePassword");
   }
@@ -371,16 +334,13 @@ void twoFactorDisable(App& app, Call& call) {
     if (!stmt.step()) throw badRequest("Two-factor sign-in is not enabled.", "User.TwoFactorNotEnabled");
     return std::make_pair(stmt.text(0), stmt.isNull(1) ? std::optional<std::string>() : stmt.text(1));
   }();
-  const bool sentenceOk = !sentence.empty() && recoveryHash &&
-                          crypto::constantTimeEqual(crypto::sha256Hex(normalizedSentence(sentence)), *recoveryHash);
+  const bool sentenceOk = second_factor::recoveryMatches(sentence, recoveryHash);
   db::Transaction tx(*connection);
-  if (!sentenceOk && !redeemCode(*connection, caller.userId, totpKey, code)) {
+  if (!sentenceOk && !second_factor::redeemCode(*connection, caller.userId, totpKey, code)) {
     attempt.failed();
     throw badRequest("The one-time password is incorrect.", "User.InvalidOneTimePassword");
   }
-  connection->prepare("UPDATE users SET totp_key = NULL, recovery_hash = NULL WHERE id = ?")
-      .bind(1, caller.userId)
-      .run();
+  second_factor::turnOff(*connection, caller.userId);
   endOtherSessions(*connection, caller.userId, caller.tokenHash);
   tx.commit();
   attempt.succeeded();
@@ -388,24 +348,6 @@ void twoFactorDisable(App& app, Call& call) {
 }
 
 }  // namespace
-
-std::string signInExternalUser(App& app, const std::string& email, const std::string& firstName,
-                               const std::string& lastName) {
-  auto connection = app.pool.acquire();
-  db::Transaction tx(*connection);
-  auto stmt = connection->prepare("SELECT id FROM users WHERE email = ?");
-  stmt.bind(1, email);
-  int64_t userId = 0;
-  if (stmt.step()) {
-    userId = stmt.int64(0);
-  } else {
-    // An account made through Google has no password until one is set by reset.
-    userId = insertUser(*connection, NewAccount{email, "", firstName, lastName}, "");
-  }
-  std::string token = issueAccessToken(app, *connection, userId);
-  tx.commit();
-  return token;
-}
 
 void addAccountRoutes(Router& router, App& app) {
   const auto bind = [&app](void (*handler)(App&, Call&)) {

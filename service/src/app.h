@@ -20,6 +20,7 @@ struct App {
   Outbox outbox;  // ends before pool: the mails it composes later read the database
   CaptchaTokens captcha;
   GoogleStates googleStates;
+  GoogleStates googleCodeStates;  // Google sign-ins waiting for a one-time code
   // Failed password and code attempts, per account and per client address.
   AttemptLimiter accountAttempts;
   AttemptLimiter addressAttempts;

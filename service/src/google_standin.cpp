@@ -13,7 +13,7 @@ constexpr size_t kMaxOutstandingStates = 10000;
 constexpr size_t kMaxStatesPerAddress = 20;
 }  // namespace
 
-std::string GoogleStates::issue(const std::string& address) {
+std::string GoogleStates::issue(const std::string& address, int64_t account) {
   std::string state = crypto::randomToken();
   const std::string hash = crypto::sha256Hex(state);
   std::lock_guard lock(mutex_);
@@ -24,7 +24,7 @@ std::string GoogleStates::issue(const std::string& address) {
     forget(oldest);
     if (!order_.empty() && order_.front() == oldest) order_.pop_front();
   }
-  states_[hash] = State{nowUnix() + kStateLifetimeSeconds, address};
+  states_[hash] = State{nowUnix() + kStateLifetimeSeconds, address, account};
   order_.push_back(hash);
   byAddress_[address].push_back(hash);
   // The hashes of states already gone leave the order as they reach its front, or all at once
@@ -42,10 +42,13 @@ std::string GoogleStates::issue(const std::string& address) {
   return state;
 }
 
-bool GoogleStates::isLive(const std::string& state) {
+bool GoogleStates::isLive(const std::string& state) { return accountOf(state).has_value(); }
+
+std::optional<int64_t> GoogleStates::accountOf(const std::string& state) {
   std::lock_guard lock(mutex_);
   auto it = states_.find(crypto::sha256Hex(state));
-  return it != states_.end() && it->second.expiresAt >= nowUnix();
+  if (it == states_.end() || it->second.expiresAt < nowUnix()) return std::nullopt;
+  return it->second.account;
 }
 
 bool GoogleStates::redeem(const std::string& state) {

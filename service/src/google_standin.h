@@ -3,25 +3,30 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 namespace tamiro {
 
-// Single-use, short-lived states of the Google sign-in stand-in. Each client
-// address holds a few at most, and the whole set a bounded number: beyond
-// either, the oldest go first, so one client cannot push out everyone's
-// sign-ins in progress.
+// Single-use, short-lived states of the Google sign-in stand-in: those of
+// its sign-in page, and those of sign-ins waiting for a one-time code, which
+// name the account. Each client address holds a few at most, and the whole
+// set a bounded number: beyond either, the oldest go first, so one client
+// cannot push out everyone's sign-ins in progress.
 class GoogleStates {
  public:
-  std::string issue(const std::string& address);
+  std::string issue(const std::string& address, int64_t account = 0);
   bool isLive(const std::string& state);
+  // The account a live state was issued for; nullopt when it is unknown or expired.
+  std::optional<int64_t> accountOf(const std::string& state);
   bool redeem(const std::string& state);
 
  private:
   struct State {
     int64_t expiresAt = 0;  // unix seconds
     std::string address;
+    int64_t account = 0;
   };
   void forget(const std::string& hash);
 

@@ -83,6 +83,13 @@ CREATE INDEX budget_requests_tenant ON budget_requests(tenant_id, project_id, cr
 ALTER TABLE users ADD COLUMN totp_last_step INTEGER NOT NULL DEFAULT 0;
 CREATE INDEX password_resets_user ON password_resets(user_id);
 )sql",
+    // Whether the account's holder has shown they receive the address's mail
+    // (an invitation or reset link) or an outside provider vouched for it.
+    // Accounts without a password were made through the Google sign-in.
+    R"sql(
+ALTER TABLE users ADD COLUMN email_proven INTEGER NOT NULL DEFAULT 0;
+UPDATE users SET email_proven = 1 WHERE password_hash = '';
+)sql",
 };
 
 }  // namespace

@@ -161,6 +161,7 @@ void Service::installHandlers() {
   addOrganizationRoutes(*router_, *app_);
   addRecordRoutes(*router_, *app_);
   addPageRoutes(*router_, *app_);
+  addGoogleStandinPages(*router_, *app_);
 
   const auto signedIn = [this](const httplib::Request& req) {
     auto connection = app_->pool.acquire();

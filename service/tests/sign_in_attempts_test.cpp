@@ -21,23 +21,6 @@ Options quickLocks() {
   return options;
 }
 
-// Turns two-factor sign-in on; returns its key.
-std::string enableTwoFactor(TestService& service, const std::string& token) {
-  std::string key = service.get("/account/2fa/setup", {token, ""}).body["twoFactorAuthenticationKey"];
-  if (service.post("/account/2fa/setup", {{"oneTimePassword", codeFor(key, -30)}}, {token, ""}).status != 200)
-    throw std::runtime_error("two-factor set-up failed");
-  return key;
-}
-
-std::string wrongCode(const std::string& key) {
-  for (const char* code : {"000000", "111111", "222222"}) {
-    bool used = false;
-    for (int offset : {-30, 0, 30}) used |= codeFor(key, offset) == code;
-    if (!used) return code;
-  }
-  return "333333";
-}
-
 json credentials(const std::string& email, const std::string& password) {
   return {{"email", email}, {"password", password}};
 }
@@ -49,7 +32,7 @@ TEST(SignInAttempts, LockAfterTheAllowanceForAGrowingTimeAndOpenAgain) {
     TestService service(quickLocks());
     const auto email = uniqueEmail("locked");
     const auto token = service.newUser(email);
-    const std::string key = twoFactor ? enableTwoFactor(service, token) : "";
+    const std::string key = twoFactor ? enableTwoFactor(service, token).key : "";
     const auto fail = [&] {
       auto body = credentials(email, twoFactor ? TestService::kPassword : "Wrong!Password1");
       if (twoFactor) body["oneTimePassword"] = wrongCode(key);

@@ -169,6 +169,23 @@ std::string codeFor(const std::string& base32Key, int64_t offsetSeconds) {
   return totp::codeAt(*crypto::base32Decode(base32Key), nowUnix() + offsetSeconds);
 }
 
+std::string wrongCode(const std::string& base32Key) {
+  for (const char* code : {"000000", "111111", "222222"}) {
+    bool used = false;
+    for (int offset : {-30, 0, 30}) used |= codeFor(base32Key, offset) == code;
+    if (!used) return code;
+  }
+  return "333333";
+}
+
+TwoFactorSetUp enableTwoFactor(TestService& service, const std::string& token) {
+  auto setup = service.get("/account/2fa/setup", {token, ""});
+  TwoFactorSetUp result{setup.body["twoFactorAuthenticationKey"], setup.body["recoverySentence"]};
+  if (service.post("/account/2fa/setup", {{"oneTimePassword", codeFor(result.key, -30)}}, {token, ""}).status != 200)
+    throw std::runtime_error("two-factor set-up failed");
+  return result;
+}
+
 int retryAfter(const Reply& reply) {
   for (const auto& [name, value] : reply.headers)
     if (name == "Retry-After") return std::stoi(value);

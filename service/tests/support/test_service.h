@@ -84,5 +84,14 @@ int retryAfter(const Reply& reply);
 
 // The one-time code of a two-factor key (base32) at now + offsetSeconds.
 std::string codeFor(const std::string& base32Key, int64_t offsetSeconds = 0);
+// A code that the key's steps around now do not have.
+std::string wrongCode(const std::string& base32Key);
+
+struct TwoFactorSetUp {
+  std::string key;  // base32
+  std::string recoverySentence;
+};
+// Turns two-factor sign-in on for the account of `token`, with the code of the step before now.
+TwoFactorSetUp enableTwoFactor(TestService& service, const std::string& token);
 
 }  // namespace tamiro::testing
