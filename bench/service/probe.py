@@ -10,16 +10,21 @@ the service ships with, since some attacks race the hashing.
 Exits 1 when any attack got through.
 """
 
+import base64
+import hmac
 import http.client
 import json
 import os
+import re
 import shutil
 import socket
 import statistics
+import struct
 import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 
 from service_under_test import BINARY, HOST, call_json, organization, resident_mib, start_service
 
@@ -265,6 +270,117 @@ def reset_timing():
     return abs(known_ms - unknown_ms) < max(0.02, 0.1 * min(known_ms, unknown_ms)), detail
 
 
+def one_time_code(key, at):
+    """The RFC 6238 code of base32 `key` at unix time `at`."""
+    secret = base64.b32decode(key + "=" * (-len(key) % 8))
+    digest = hmac.new(secret, struct.pack(">Q", int(at) // 30), "sha1").digest()
+    offset = digest[-1] & 15
+    return "%06d" % ((int.from_bytes(digest[offset:offset + 4], "big") & 0x7FFFFFFF) % 1000000)
+
+
+def post_form(path, fields):
+    """Posts a browser form; returns the status, the Location header and the page."""
+    connection = http.client.HTTPConnection(HOST, PORT, timeout=30)
+    try:
+        connection.request("POST", path, urllib.parse.urlencode(fields),
+                           {"Content-Type": "application/x-www-form-urlencoded"})
+        reply = connection.getresponse()
+        return reply.status, reply.getheader("Location") or "", reply.read().decode("utf-8", "replace")
+    finally:
+        connection.close()
+
+
+def google_sign_in(email):
+    """Goes through the Google stand-in's page as `email`."""
+    _, reply = call_json(PORT, "GET", "/account/login/google")
+    state = reply["redirectUrl"].split("state=", 1)[1]
+    return post_form("/account/login/google/authorize",
+                     {"state": state, "email": email, "firstName": "Probe", "lastName": "Probe"})
+
+
+def callback_token(location):
+    prefix = "tamiro://login-callback?token="
+    return location[len(prefix):] if location.startswith(prefix) else ""
+
+
+def pre_hijacking():
+    email = "prey@example.com"
+    assert register(email) == 200
+    status, reply = call_json(PORT, "POST", "/account/login", {"email": email, "password": PASSWORD})
+    assert status == 200, status
+    stranger = {"Authorization": "Bearer " + reply["accessToken"]}
+    _, location, _ = google_sign_in(email)
+    owner_in = bool(callback_token(location))
+    password = login(email, PASSWORD, "127.0.0.1")
+    session, _ = call_json(PORT, "GET", "/account/info", headers=stranger)
+    detail = "a stranger registered the address first; the owner's Google sign-in %s; then the stranger's " \
+             "password: %d, session: %d" % ("got a token" if owner_in else "got none", password, session)
+    return owner_in and password == 401 and session == 401, detail
+
+
+def google_two_factor():
+    email = "guarded@example.com"
+    _, location, _ = google_sign_in(email)  # made through Google, so its address is proven
+    signed_in = {"Authorization": "Bearer " + callback_token(location)}
+    _, setup = call_json(PORT, "GET", "/account/2fa/setup", headers=signed_in)
+    key = setup["twoFactorAuthenticationKey"]
+    status, _ = call_json(PORT, "POST", "/account/2fa/setup", {"oneTimePassword": one_time_code(key, time.time() - 30)},
+                          signed_in)
+    assert status == 200, status
+    status, location, page = google_sign_in(email)
+    handed_out = bool(callback_token(location))
+    ticket = re.search(r'name="ticket" value="([^"]+)"', page)
+    now = time.time()
+    wrong = next(c for c in ("000000", "111111", "222222", "333333")
+                 if c not in (one_time_code(key, now + d) for d in (-30, 0, 30)))
+    answers = [post_form("/account/login/google/verify", {"ticket": ticket.group(1), "oneTimePassword": wrong})[0]
+               for _ in range(6)] if ticket else []
+    detail = "Google sign-in of a two-factor account: %s; 6 wrong codes on its code page: %s" % (
+        "token handed out without a code" if handed_out else "asked for the code (%d)" % status,
+        answers or "no code page")
+    return not handed_out and answers[-1:] == [429], detail
+
+
+def http10_lists():
+    answer = raw(PORT, b"GET /tenants HTTP/1.0\r\nAuthorization: " + SIGNED_IN["Authorization"].encode() + b"\r\n\r\n")
+    head, _, body = answer.partition(b"\r\n\r\n")
+    head = head.lower()
+    chunked = b"transfer-encoding: chunked" in head
+    framing = "chunked" if chunked else "Content-Length" if b"content-length" in head else \
+        "closed connection" if b"connection: close" in head else "none"
+    detail = "GET /tenants over HTTP/1.0: %d, body framed by %s, %d bytes" % (status_of(answer), framing, len(body))
+    return status_of(answer) == 200 and not chunked and body.startswith(b'{"data":['), detail
+
+
+def early_continue():
+    expect = b"Host: x\r\nContent-Type: application/json\r\nExpect: 100-continue\r\n"
+    signed_in = b"Authorization: %s\r\nX-TENANT-ID: %s\r\n" % (SIGNED_IN["Authorization"].encode(),
+                                                               SIGNED_IN["X-TENANT-ID"].encode())
+    heads = {
+        "unauthenticated 20 MB": b"POST /budget-requests HTTP/1.1\r\n" + expect + b"Content-Length: 20000000\r\n\r\n",
+        "40 MB": b"POST /budget-requests HTTP/1.1\r\n" + expect + signed_in + b"Content-Length: 40000000\r\n\r\n",
+        "20 KiB name": b"POST /tenants HTTP/1.1\r\n" + expect + signed_in + b"Content-Length: 20480\r\n\r\n",
+    }
+    seen, invited = [], 0
+    for name, head in heads.items():
+        answer = raw(PORT, head, wait=3)
+        continued = answer.startswith(b"HTTP/1.1 100 ")
+        invited += 1 if continued else 0
+        final = answer.split(b"\r\n\r\n", 1)[1] if continued else answer
+        seen.append("%s: %s%d" % (name, "100 then " if continued else "", status_of(final)))
+    return invited == 0, "; ".join(seen)
+
+
+def encoded_origin():
+    allowed = []
+    for origin in (b"tamiro-app://localhost%00.evil.test", b"tamiro-app%3A%2F%2Flocalhost"):
+        answer = raw(PORT, b"OPTIONS /projects HTTP/1.1\r\nHost: x\r\nOrigin: " + origin +
+                     b"\r\nAccess-Control-Request-Method: PUT\r\n\r\n", wait=2)
+        if b"access-control-allow-origin" in answer.partition(b"\r\n\r\n")[0].lower():
+            allowed.append(origin.decode())
+    return not allowed, "2 encoded look-alikes of the app's origin, allowed: %s" % (", ".join(allowed) or "none")
+
+
 ATTACKS = [
     ("raced attempts", raced_attempts),
     ("smuggling", smuggling),
@@ -274,6 +390,11 @@ ATTACKS = [
     ("unauthenticated cost", unauthenticated_cost),
     ("repeated filters", repeated_filters),
     ("reset timing", reset_timing),
+    ("pre-hijacking", pre_hijacking),
+    ("google two-factor", google_two_factor),
+    ("http/1.0 lists", http10_lists),
+    ("early continue", early_continue),
+    ("encoded origin", encoded_origin),
 ]
 
 
@@ -283,7 +404,7 @@ def main():
         sys.exit("bench/service: %s is missing; build it first (cmake --build build/cmake)" % BINARY)
     wanted = [name for name, _ in ATTACKS if not sys.argv[1:] or name.split()[0] in sys.argv[1:]]
     work = tempfile.mkdtemp(prefix="tamiro-probe-")
-    process, PORT = start_service(work, cost="interactive")
+    process, PORT = start_service(work, "--google-standin", cost="interactive")
     PID = process.pid
     failed = 0
     try:
