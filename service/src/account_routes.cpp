@@ -252,7 +252,15 @@ void resetPassword(App& app, Call& call) {
   const std::string hash = crypto::hashPassword(password, app.options.passwordCost);
   db::Transaction tx(*connection);
   const int64_t userId = findReset();
-  // The reset link was mailed to the address.
+  bool proven = true;
+  {
+    auto stmt = connection->prepare("SELECT email_proven FROM users WHERE id = ?");
+    stmt.bind(1, userId);
+    if (stmt.step()) proven = stmt.int64(0) != 0;
+  }
+  // The reset link was mailed to the address. A two-factor key set up before
+  // the address was ever proven may be a stranger's, who would keep the owner out.
+  if (!proven) second_factor::turnOff(*connection, userId);
   connection->prepare("UPDATE users SET password_hash = ?, email_proven = 1 WHERE id = ?")
       .bindAll({hash, userId})
       .run();

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "crypto.h"
 #include "http_support.h"
@@ -185,6 +188,34 @@ TEST_F(Accounts, PasswordResetThroughTheOutbox) {
   auto reused = service_.post("/account/forgotten-password/" + code, {{"email", email}, {"password", "Third!Pass42x"}});
   EXPECT_EQ(reused.status, 400);
   EXPECT_EQ(reused.body["title"], "User.InvalidResetCode");
+}
+
+TEST_F(Accounts, AResetEndsTwoFactorSetUpOnlyWhereTheAddressWasNeverProven) {
+  const auto owner = service_.newUser(uniqueEmail("inviter"));
+  const Headers admin{owner, service_.createTenant(owner, "Inviting Org")};
+  const std::vector<std::pair<std::string, bool>> cases = {
+      // whether the address was proven before the reset
+      {"registered", false},
+      {"invited", true},
+  };
+  for (const auto& [how, proven] : cases) {
+    SCOPED_TRACE(how);
+    const auto email = uniqueEmail(how);
+    const std::string token = proven ? service_.joinThroughInvite(admin, email) : service_.newUser(email);
+    enableTwoFactor(service_, token);
+    service_.post("/account/forgotten-password", {{"email", email}});
+    const std::string link = service_.outboxFor(email).back()["link"];
+    const std::string code = link.substr(link.rfind('/') + 1);
+    const std::string fresh = "Another!Pass42";
+    ASSERT_EQ(service_.post("/account/forgotten-password/" + code, {{"email", email}, {"password", fresh}}).status,
+              200);
+
+    const auto signIn = service_.post("/account/login", {{"email", email}, {"password", fresh}});
+    EXPECT_EQ(signIn.status, proven ? 401 : 200) << signIn.text;
+    if (proven) {
+      EXPECT_EQ(signIn.body["title"], "User.MissingOneTimePassword");
+    }
+  }
 }
 
 TEST_F(Accounts, InvitationRegistersIntoTheOrganizationOnce) {
