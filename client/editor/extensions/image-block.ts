@@ -5,6 +5,8 @@ import { ReactNodeViewRenderer } from "@tiptap/react";
 import type { EditorNotify } from "../editor-notify";
 import { ImageBlockView } from "../images/ImageBlockView";
 import { insertPastedFiles } from "../images/image-intake";
+import { MAX_DISPLAY_HEIGHT, storedPixels, WIDEST_STORED_WIDTH } from "../images/image-rules";
+import { noteAskedPicture } from "../images/asked-pictures";
 
 export interface ImageBlockOptions {
   notify: EditorNotify;
@@ -15,12 +17,6 @@ export interface ImageBlockOptions {
  * rules by the time the closing bracket is typed.
  */
 const IMAGE_PATTERN = /(?:^|\s)(!\[(.+|:?)]\((\S+)(?:\s+["'“”‘’]([^"'“”‘’]+)["'“”‘’])?\))$/;
-
-function pixels(value: string | null): number | null {
-  if (value === null) return null;
-  const number = Number.parseFloat(value);
-  return Number.isFinite(number) && number > 0 ? Math.round(number) : null;
-}
 
 /**
  * Image blocks (`img` with src, alt, title, width, height) shown through their own view, and
@@ -41,8 +37,14 @@ export const ImageBlock = Image.extend<ImageOptions & ImageBlockOptions>({
       src: { default: null },
       alt: { default: null },
       title: { default: null },
-      width: { default: null, parseHTML: (element) => pixels(element.getAttribute("width")) },
-      height: { default: null, parseHTML: (element) => pixels(element.getAttribute("height")) },
+      width: {
+        default: null,
+        parseHTML: (element) => storedPixels(element.getAttribute("width"), WIDEST_STORED_WIDTH),
+      },
+      height: {
+        default: null,
+        parseHTML: (element) => storedPixels(element.getAttribute("height"), MAX_DISPLAY_HEIGHT),
+      },
     };
   },
 
@@ -51,7 +53,11 @@ export const ImageBlock = Image.extend<ImageOptions & ImageBlockOptions>({
       nodeInputRule({
         find: IMAGE_PATTERN,
         type: this.type,
-        getAttributes: (match) => ({ alt: match[2], src: match[3], title: match[4] }),
+        getAttributes: (match) => {
+          // Typed by the person: the picture is fetched at once.
+          if (match[3]) noteAskedPicture(this.editor, match[3]);
+          return { alt: match[2], src: match[3], title: match[4] };
+        },
       }),
     ];
   },
@@ -66,11 +72,23 @@ export const ImageBlock = Image.extend<ImageOptions & ImageBlockOptions>({
 
   addProseMirrorPlugins() {
     const editor = this.editor;
+    const imageType = this.type;
     const options = this.options;
     return [
       new Plugin({
         key: new PluginKey("imageIntake"),
         props: {
+          // Pictures of pasted HTML are fetched at once, since the person pasted them. A block
+          // moved by dragging within the document stays as it was.
+          transformPasted: (slice, view) => {
+            if (view.dragging) return slice;
+            slice.content.descendants((node) => {
+              if (node.type === imageType && typeof node.attrs.src === "string") {
+                noteAskedPicture(editor, node.attrs.src);
+              }
+            });
+            return slice;
+          },
           handlePaste: (_view, event) => {
             const files = Array.from(event.clipboardData?.files ?? []);
             if (files.length === 0) return false;

@@ -1,30 +1,27 @@
 import { NodeViewWrapper, type ReactNodeViewProps } from "@tiptap/react";
 import type { Editor } from "@tiptap/core";
-import { Info, Loader2, Trash2 } from "lucide-react";
+import { Loader2 } from "lucide-react";
 import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import type { EditorNotify } from "../editor-notify";
 import { ImageActions, type ImageActionChoice } from "./ImageActions";
 import { ImageViewer } from "./ImageViewer";
+import { FailedPictureNotice, RemotePictureNotice, RemoveImageButton, SvgPictureNotice } from "./PictureNotices";
+import { writeAttributes, type ImageAttributes } from "./block-attributes";
 import { runImageAction } from "./image-actions";
-import { imageBlobOf, isDataUrl, isWebAddress, readFileAsDataUrl } from "./data-url";
+import { isWebAddress } from "./data-url";
 import {
   ACTIONS_COLLAPSE_WIDTH,
-  MIN_DISPLAY_SIZE,
   displaySize,
   largestWidth,
+  placeholderSize,
   resizedSize,
   type Size,
 } from "./image-rules";
+import { pictureSourceOf } from "./picture-source";
+import { usePictureStatus } from "./use-picture-status";
 
-type LoadStatus = "loading" | "loaded" | "failed";
-
-interface ImageAttributes {
-  src: string | null;
-  alt: string | null;
-  title: string | null;
-  width: number | null;
-  height: number | null;
-}
+/** Wide enough for a notice's text and button; the block's frame never exceeds the editor. */
+const NOTICE_WIDTH = 240;
 
 function editorContentWidth(editor: Editor): number | null {
   const dom = editor.view.dom as HTMLElement;
@@ -34,27 +31,12 @@ function editorContentWidth(editor: Editor): number | null {
   return width > 0 ? width : null;
 }
 
-/** Attribute writes of the view itself; a finished resize is the only one that can be undone. */
-function writeAttributes(
-  editor: Editor,
-  getPos: () => number | undefined,
-  attributes: Partial<ImageAttributes>,
-  undoable: boolean,
-) {
-  const pos = getPos();
-  if (typeof pos !== "number" || editor.isDestroyed) return;
-  const node = editor.state.doc.nodeAt(pos);
-  if (!node || node.type.name !== "image") return;
-  const tr = editor.state.tr.setNodeMarkup(pos, undefined, { ...node.attrs, ...attributes });
-  if (!undoable) tr.setMeta("addToHistory", false);
-  editor.view.dispatch(tr);
-}
-
 export function ImageBlockView({ node, editor, getPos, selected, deleteNode, extension }: ReactNodeViewProps) {
   const { src, alt, title, width, height } = node.attrs as ImageAttributes;
   const notify = (extension.options as { notify: EditorNotify }).notify;
   const editable = editor.isEditable;
-  const [status, setStatus] = useState<LoadStatus>("loading");
+  const { status, setStatus, load } = usePictureStatus(editor, getPos, src);
+  const source = pictureSourceOf(src);
   const [natural, setNatural] = useState<Size | null>(null);
   const [dragSize, setDragSize] = useState<Size | null>(null);
   const [hovered, setHovered] = useState(false);
@@ -62,28 +44,6 @@ export function ImageBlockView({ node, editor, getPos, selected, deleteNode, ext
   const dragCleanup = useRef<(() => void) | null>(null);
 
   useEffect(() => () => dragCleanup.current?.(), []);
-
-  // Outside pictures are fetched once and embedded, so the description carries them itself.
-  useEffect(() => {
-    if (!src) {
-      setStatus("failed");
-      return;
-    }
-    setStatus("loading");
-    if (isDataUrl(src)) return;
-    let cancelled = false;
-    imageBlobOf(src)
-      .then(readFileAsDataUrl)
-      .then((dataUrl) => {
-        if (!cancelled) writeAttributes(editor, getPos, { src: dataUrl }, false);
-      })
-      .catch(() => {
-        if (!cancelled) setStatus("failed");
-      });
-    return () => {
-      cancelled = true;
-    };
-  }, [src, editor, getPos]);
 
   const maxWidthFor = (size: Size) => largestWidth(editorContentWidth(editor), size.width / size.height);
   const shown: Size | null = dragSize ?? (natural ? displaySize(natural, width, maxWidthFor(natural)) : null);
@@ -148,19 +108,20 @@ export function ImageBlockView({ node, editor, getPos, selected, deleteNode, ext
     else void runImageAction(choice, src, alt, notify);
   };
 
-  const frameSize = shown ?? { width: width ?? 200, height: height ?? MIN_DISPLAY_SIZE };
+  const noticeShown = status === "remote" || status === "svg";
+  const frameSize = shown ?? placeholderSize(width, height, noticeShown ? NOTICE_WIDTH : 200);
   const outlined = selected || dragSize !== null;
 
   return (
     <NodeViewWrapper className="image-block my-2.5 flex justify-center" data-drag-handle>
       <div
-        className={`relative max-w-full ${outlined ? "outline-2 outline-primary" : ""}`}
+        className={`relative max-w-full ${outlined ? "outline-2 outline-primary" : ""} ${noticeShown ? "rounded-md border border-dashed border-border bg-muted/40" : ""}`}
         style={{ width: frameSize.width, height: frameSize.height }}
         data-image-status={status}
         onPointerEnter={() => setHovered(true)}
         onPointerLeave={() => setHovered(false)}
       >
-        {src && isDataUrl(src) && status !== "failed" && (
+        {src && source.kind === "embedded" && status !== "failed" && (
           <img
             src={src}
             alt={alt ?? ""}
@@ -179,22 +140,15 @@ export function ImageBlockView({ node, editor, getPos, selected, deleteNode, ext
         )}
         {status === "failed" && (
           <>
-            <div className="absolute inset-0 flex flex-col items-center justify-center gap-2 text-sm">
-              <Info className="size-6 text-destructive" />
-              <span>Failed to load image</span>
-            </div>
-            <button
-              type="button"
-              data-image-control
-              aria-label="Remove image"
-              title="Remove image"
-              className="absolute top-2 right-2 flex size-7 items-center justify-center rounded-md border border-border bg-background text-foreground hover:bg-accent"
-              onClick={() => deleteNode()}
-            >
-              <Trash2 className="size-4" />
-            </button>
+            <FailedPictureNotice />
+            <RemoveImageButton onRemove={deleteNode} />
           </>
         )}
+        {status === "remote" && source.kind === "outside" && (
+          <RemotePictureNotice host={source.address.host} onLoad={load} />
+        )}
+        {status === "svg" && <SvgPictureNotice onDownload={() => choose("download")} />}
+        {editable && noticeShown && <RemoveImageButton onRemove={deleteNode} />}
         {editable &&
           status === "loaded" &&
           (hovered || dragSize !== null) &&
@@ -215,7 +169,7 @@ export function ImageBlockView({ node, editor, getPos, selected, deleteNode, ext
           />
         )}
       </div>
-      {src && <ImageViewer src={src} alt={alt ?? ""} open={viewing} onOpenChange={setViewing} />}
+      {src && status === "loaded" && <ImageViewer src={src} alt={alt ?? ""} open={viewing} onOpenChange={setViewing} />}
     </NodeViewWrapper>
   );
 }

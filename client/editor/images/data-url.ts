@@ -15,8 +15,12 @@ export function isWebAddress(src: string): boolean {
   return /^https?:\/\//i.test(src);
 }
 
-/** The picture behind an address; fetch decodes data URLs as well. */
+/**
+ * The picture a data URL carries. Outside addresses are fetched only through
+ * `fetchOutsidePicture`, with its limits.
+ */
 export async function imageBlobOf(src: string): Promise<Blob> {
+  if (!isDataUrl(src)) throw new Error("The picture is not part of the description");
   const response = await fetch(src);
   if (!response.ok) throw new Error(`The image could not be fetched (status ${response.status})`);
   return response.blob();

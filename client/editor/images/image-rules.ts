@@ -2,6 +2,8 @@
 export const MAX_IMAGE_BYTES = 5 * 1024 * 1024;
 export const MAX_DISPLAY_HEIGHT = 600;
 export const MIN_DISPLAY_SIZE = 120;
+/** No editor is wider than a 4K screen: a stored width beyond it is read as this. */
+export const WIDEST_STORED_WIDTH = 4096;
 /** At this width or less, the block's actions collapse into one menu button. */
 export const ACTIONS_COLLAPSE_WIDTH = 180;
 
@@ -33,6 +35,22 @@ export function displaySize(natural: Size, storedWidth: number | null, maxWidth:
   if (width / ratio > MAX_DISPLAY_HEIGHT) width = MAX_DISPLAY_HEIGHT * ratio;
   width = Math.max(Math.round(width), MIN_DISPLAY_SIZE);
   return { width, height: Math.max(Math.round(width / ratio), MIN_DISPLAY_SIZE) };
+}
+
+/** A stored `width` or `height` attribute as the editor uses it: a positive whole number, at most `largest`. */
+export function storedPixels(value: string | null, largest: number): number | null {
+  if (value === null) return null;
+  const number = Number.parseFloat(value);
+  return Number.isFinite(number) && number > 0 ? Math.min(Math.max(Math.round(number), 1), largest) : null;
+}
+
+/** The block's size while its picture is not shown: the stored size, kept within what a picture may take. */
+export function placeholderSize(storedWidth: number | null, storedHeight: number | null, leastWidth: number): Size {
+  const clamp = (value: number, least: number, most: number) => Math.min(Math.max(value, least), most);
+  return {
+    width: clamp(storedWidth ?? leastWidth, leastWidth, WIDEST_STORED_WIDTH),
+    height: clamp(storedHeight ?? MIN_DISPLAY_SIZE, MIN_DISPLAY_SIZE, MAX_DISPLAY_HEIGHT),
+  };
 }
 
 /**
