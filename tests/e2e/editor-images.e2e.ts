@@ -197,21 +197,19 @@ describe("image block", () => {
     await context.close();
   });
 
-  it("embeds an outside picture as a data URL, and offers Remove image when one cannot load", async () => {
+  it("offers Remove image for a picture that cannot load: a broken one, or one at a relative address", async () => {
     const { context, page } = await openEditorHarness(browser, {
       only: "editable",
-      value: '<img src="/Icon.svg"><img src="/no-such-picture.png">',
+      value: '<img src="data:image/png;base64,AAAA"><img src="/no-such-picture.png">',
     });
-    await loadedFrame(page);
     const html = () =>
       page.evaluate(() =>
         (
           document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }
         ).editor.getHTML(),
       );
-    expect(await html()).toMatch(/^<img src="data:image\/svg\+xml;base64,/);
-    const failed = editable(page).locator('[data-image-status="failed"]');
-    await failed.waitFor();
+    await expect.poll(() => editable(page).locator('[data-image-status="failed"]').count()).toBe(2);
+    const failed = editable(page).locator('[data-image-status="failed"]').first();
     expect(await failed.getByText("Failed to load image").isVisible()).toBe(true);
     await failed.getByRole("button", { name: "Remove image" }).click();
     expect(await frames(page).count()).toBe(1);

@@ -7,6 +7,8 @@ import { ImageBlockView } from "../images/ImageBlockView";
 import { insertPastedFiles } from "../images/image-intake";
 import { MAX_DISPLAY_HEIGHT, storedPixels, WIDEST_STORED_WIDTH } from "../images/image-rules";
 import { noteAskedPicture } from "../images/asked-pictures";
+import { HiddenPictureView } from "../images/HiddenPictureView";
+import { isHiddenPicture, shownPicturesPlugin } from "../images/shown-pictures";
 
 export interface ImageBlockOptions {
   notify: EditorNotify;
@@ -64,10 +66,19 @@ export const ImageBlock = Image.extend<ImageOptions & ImageBlockOptions>({
 
   addNodeView() {
     // The block's own controls (buttons, resize handles) keep their events from the editor.
-    return ReactNodeViewRenderer(ImageBlockView, {
+    const fullView = ReactNodeViewRenderer(ImageBlockView, {
       stopEvent: ({ event }) =>
         event.target instanceof Element && event.target.closest("[data-image-control]") !== null,
     });
+    return (props) => {
+      if (isHiddenPicture(props.decorations)) return new HiddenPictureView(props.node);
+      // A block pushed past the first pictures by ones put before it makes way for a note.
+      const view = fullView(props);
+      const update = view.update?.bind(view);
+      view.update = (node, decorations, inner) =>
+        !isHiddenPicture(decorations) && (update?.(node, decorations, inner) ?? false);
+      return view;
+    };
   },
 
   addProseMirrorPlugins() {
@@ -75,6 +86,7 @@ export const ImageBlock = Image.extend<ImageOptions & ImageBlockOptions>({
     const imageType = this.type;
     const options = this.options;
     return [
+      shownPicturesPlugin(imageType),
       new Plugin({
         key: new PluginKey("imageIntake"),
         props: {

@@ -76,6 +76,32 @@ describe("a stored picture from an outside address", () => {
   });
 });
 
+describe("a document of many pictures", () => {
+  const pictures = (count: number, origin: string) =>
+    Array.from({ length: count }, (_, index) => `<img src="${origin}/${index}.png">`).join("");
+  const statuses = (blocks: HTMLElement[]) =>
+    blocks.reduce<Record<string, number>>((counts, block) => {
+      const status = block.getAttribute("data-image-status")!;
+      return { ...counts, [status]: (counts[status] ?? 0) + 1 };
+    }, {});
+
+  it("shows its first 40 pictures, and of those pasted fetches 20 without a click", async () => {
+    const fetch = pictureNetwork();
+    const { editor, blocks } = mount(`<p></p>${pictures(45, "http://127.0.0.1:9/stored")}`, true);
+    await settle();
+    expect(statuses(blocks())).toEqual({ remote: 40, hidden: 5 });
+    expect(blocks()[44]).toHaveAccessibleName("Picture not shown: a description shows its first 40 pictures");
+
+    act(() => void editor.chain().setTextSelection(1).run());
+    act(
+      () => void editor.view.pasteHTML(pictures(30, "http://127.0.0.1:9/pasted"), new Event("paste") as ClipboardEvent),
+    );
+    await waitFor(() => expect(statuses(blocks())).toEqual({ loading: 20, remote: 20, hidden: 35 }));
+    await settle();
+    expect(fetch).toHaveBeenCalledTimes(20);
+  });
+});
+
 describe("a stored SVG picture", () => {
   it("is not drawn: the block says so", async () => {
     const svg = "data:image/svg+xml;base64," + btoa('<svg xmlns="http://www.w3.org/2000/svg"><rect/></svg>');

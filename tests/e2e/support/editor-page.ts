@@ -86,6 +86,8 @@ export interface PastedFile {
   size?: number;
   /** a PNG picture of this size is drawn for the file */
   picture?: { width: number; height: number };
+  /** the file's content, as text (an SVG picture) */
+  text?: string;
 }
 
 /** Pastes files into the editable editor as the system clipboard would hand them over. */
@@ -103,8 +105,10 @@ export async function pasteFiles(page: Page, files: PastedFile[]): Promise<void>
         context.fillRect(0, 0, canvas.width, canvas.height);
         const blob = await new Promise<Blob>((resolve) => canvas.toBlob((b) => resolve(b!), "image/png"));
         parts = [blob];
+      } else if (entry.text !== undefined) {
+        parts = [entry.text];
       }
-      const current = parts.reduce((sum, part) => sum + (part as Blob).size, 0);
+      const current = parts.reduce<number>((sum, part) => sum + new Blob([part]).size, 0);
       const wanted = entry.size ?? current;
       if (wanted > current) parts.push(new Uint8Array(wanted - current));
       made.push(new File(parts, entry.name, { type: entry.type }));
