@@ -4,7 +4,8 @@ import { launchChromium } from "./support/browser";
 import { editable, notifications, openEditorHarness, pasteFiles, pasteHtml } from "./support/editor-page";
 import { invite, newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
 import { HEARTBEAT_SCRIPT, longestPause, restartHeartbeat } from "./support/heartbeat";
-import { startPictureServer, type PictureServer } from "./support/picture-server";
+import { startPictureServer, type PictureServer } from "../support/picture-server";
+import { svgBomb, svgBombDataUrl } from "../support/svg-bomb";
 import { bearer, createOrganization, serviceCall } from "./support/service-api";
 import { createProject } from "./support/projects";
 import { E2E_WEB_URL } from "./support/ports";
@@ -74,15 +75,6 @@ const blocks = (page: Page, status: string) => page.locator(`.rich-text-content 
 
 async function countReaches(page: Page, status: string, count: number) {
   await expect.poll(() => blocks(page, status).count(), { timeout: 30_000 }).toBe(count);
-}
-
-/** `levels` of ten `<use>` each: 10^levels paths from a few hundred bytes. */
-function svgBomb(levels: number): string {
-  let defs = '<path id="l0" d="M0 0h1v1z"/>';
-  for (let level = 1; level <= levels; level++) {
-    defs += `<g id="l${level}">${`<use href="#l${level - 1}"/>`.repeat(10)}</g>`;
-  }
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="400" height="400"><defs>${defs}</defs><use href="#l${levels}"/></svg>`;
 }
 
 describe("an outside picture in a description", () => {
@@ -168,9 +160,7 @@ describe("an SVG picture that expands ten-millionfold", () => {
   const bomb = svgBomb(7);
 
   it("stored, is not drawn: the reader's screen appears and keeps answering", async () => {
-    const id = await storeRequest(
-      `<p class="text-node">A harmless looking icon</p><img src="data:image/svg+xml;base64,${Buffer.from(bomb).toString("base64")}">`,
-    );
+    const id = await storeRequest(`<p class="text-node">A harmless looking icon</p><img src="${svgBombDataUrl(7)}">`);
     const page = await openAsReader(id);
     const notice = blocks(page, "svg");
     await notice.waitFor({ timeout: 15_000 });
