@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { launchChromium } from "./support/browser";
-import { editable, notifications, openEditorHarness, pasteFiles, pasteHtml } from "./support/editor-page";
+import { notifications, openEditorHarness, pasteFiles, pasteHtml } from "./support/editor-page";
 import { invite, newAccount, registerAndSignIn, storeSignIn } from "./support/frame-session";
 import { HEARTBEAT_SCRIPT, longestPause, restartHeartbeat } from "./support/heartbeat";
 import { startPictureServer, type PictureServer } from "../support/picture-server";
@@ -99,21 +99,6 @@ describe("an outside picture in a description", () => {
       "X-TENANT-ID": reader.tenantId,
     });
     expect(stored.description).toBe(description);
-  });
-
-  it("is fetched and embedded at once when the writer types it", async () => {
-    const page = await openHarness();
-    const before = pictures.requests.length;
-    await editable(page).click();
-    await page.keyboard.type(`![chart](${pictures.origin}/typed.png)`);
-    await blocks(page, "loaded").waitFor({ timeout: 15_000 });
-    expect(pictures.requests.length).toBe(before + 1);
-    const html = await page.evaluate(() =>
-      (
-        document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }
-      ).editor.getHTML(),
-    );
-    expect(html).toMatch(/<img src="data:image\/png;base64,[^"]+" alt="chart"/);
   });
 });
 

@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchChromium } from "./support/browser";
 import { currentHtml, editable, loadHtml, openEditorHarness } from "./support/editor-page";
+import { E2E_WEB_URL } from "./support/ports";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -85,19 +86,17 @@ describe("typing rules", () => {
     await context.close();
   });
 
-  it("makes an image block from the image pattern", async () => {
+  it("makes an image block from the image pattern, its SVG picture embedded as PNG", async () => {
     const { context, page } = await openEditorHarness(browser, { only: "editable" });
     await editable(page).focus();
-    await page.keyboard.type('![logo](/Icon.svg "Mark")');
+    await page.keyboard.type(`![logo](${E2E_WEB_URL}/Icon.svg "Mark")`);
     await editable(page).locator('[data-image-status="loaded"]').waitFor();
     const html = await page.evaluate(() =>
       (
         document.querySelector(".rich-text-content") as HTMLElement & { editor: { getHTML(): string } }
       ).editor.getHTML(),
     );
-    expect(html).toMatch(
-      /<img src="data:image\/svg\+xml;base64,[^"]+" alt="logo" title="Mark" width="\d+" height="\d+">/,
-    );
+    expect(html).toMatch(/<img src="data:image\/png;base64,[^"]+" alt="logo" title="Mark" width="\d+" height="\d+">/);
     await context.close();
   });
 });
