@@ -1,7 +1,7 @@
 import { NodeViewWrapper, type ReactNodeViewProps } from "@tiptap/react";
 import type { Editor } from "@tiptap/core";
 import { Loader2 } from "lucide-react";
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import type { EditorNotify } from "../editor-notify";
 import { ImageActions, type ImageActionChoice } from "./ImageActions";
 import { ImageViewer } from "./ImageViewer";
@@ -36,7 +36,7 @@ export function ImageBlockView({ node, editor, getPos, selected, deleteNode, ext
   const notify = (extension.options as { notify: EditorNotify }).notify;
   const editable = editor.isEditable;
   const { status, setStatus, load } = usePictureStatus(editor, getPos, src);
-  const source = pictureSourceOf(src);
+  const source = useMemo(() => pictureSourceOf(src), [src]);
   const [natural, setNatural] = useState<Size | null>(null);
   const [dragSize, setDragSize] = useState<Size | null>(null);
   const [hovered, setHovered] = useState(false);

@@ -34,18 +34,26 @@ function dataUrlType(address: URL): string {
   return mediaTypeEssence(header.replace(/;\s*base64\s*$/i, ""));
 }
 
-export function pictureSourceOf(src: string | null): PictureSource {
-  if (!src) return { kind: "unusable" };
-  let address: URL;
+/** Only absolute addresses: a relative one would reach the program's own files. */
+function absolute(text: string): URL | null {
   try {
-    // Only absolute addresses: a relative one would reach the program's own files.
-    address = new URL(src);
+    return new URL(text);
   } catch {
-    return { kind: "unusable" };
+    return null;
   }
-  if (address.protocol === "http:" || address.protocol === "https:") return { kind: "outside", address };
-  if (address.protocol !== "data:") return { kind: "unusable" };
-  const type = dataUrlType(address);
+}
+
+export function pictureSourceOf(src: string | null): PictureSource {
+  // A data URL's kind is in its head: the megabytes after the first comma are not read.
+  const comma = src?.indexOf(",") ?? -1;
+  const head = src && absolute(comma >= 0 ? src.slice(0, comma + 1) : src);
+  if (!src || !head) return { kind: "unusable" };
+  if (head.protocol === "http:" || head.protocol === "https:") {
+    const address = absolute(src);
+    return address ? { kind: "outside", address } : { kind: "unusable" };
+  }
+  if (head.protocol !== "data:") return { kind: "unusable" };
+  const type = dataUrlType(head);
   if (type === SVG_TYPE) return { kind: "embedded-svg" };
   return DRAWN_TYPES.has(type) ? { kind: "embedded" } : { kind: "unusable" };
 }
