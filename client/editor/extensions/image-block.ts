@@ -21,8 +21,10 @@ export interface ImageBlockOptions {
 const IMAGE_PATTERN = /(?:^|\s)(!\[(.+|:?)]\((\S+)(?:\s+["'“”‘’]([^"'“”‘’]+)["'“”‘’])?\))$/;
 
 /**
- * Image blocks (`img` with src, alt, title, width, height) shown through their own view, and
- * the intake of pasted picture files. Files dropped on the editor are ignored.
+ * Image blocks (`img` with src, alt, title, width, height) shown through their own view (the
+ * document's first pictures; a note for the others), and the intake of pasted picture files.
+ * Pictures the person types or pastes are fetched at once, stored ones when asked for. Files
+ * dropped on the editor are ignored.
  */
 export const ImageBlock = Image.extend<ImageOptions & ImageBlockOptions>({
   addOptions() {
