@@ -10,7 +10,8 @@ build_host_fuzz_targets() {
   local sources=(host/src/bridge/instance_message.cpp host/src/bridge/page_request.cpp host/src/bridge/deep_links.cpp
     host/src/bridge/open_url_policy.cpp host/src/bridge/command_router.cpp host/src/bridge/command_grant.cpp
     host/src/bridge/event_hub.cpp host/src/bridge/navigation_policy.cpp host/src/bridge/second_instance.cpp
-    host/src/app/in_process_origin.cpp host/src/downloads/download_name.cpp host/src/support/uri_parts.cpp)
+    host/src/app/in_process_origin.cpp host/src/downloads/download_name.cpp host/src/support/uri_parts.cpp
+    host/src/assets/percent_decoding.cpp host/src/support/utf8_repair.cpp)
   # Line tables are all a sanitizer report needs, at a fraction of full debug information's compile time.
   local flags="-std=c++20 -O1 -gline-tables-only -fsanitize=address,undefined -fno-sanitize-recover=undefined -Ihost/src $(pkg-config --cflags glib-2.0)"
   local objects="$host_fuzz_out/host-objects"
