@@ -1,6 +1,7 @@
 import type { ReactNode } from "react";
 import { AlertDialog } from "radix-ui";
 import { buttonClasses } from "./Button";
+import { closeOnEarlyEscape } from "./early-escape";
 import { useFocusReturn } from "./focus-return";
 import { DialogFooter, DialogHeader, dialogOverlayClasses, dialogPanelClasses } from "./Dialog";
 
@@ -29,7 +30,12 @@ export function ConfirmDialog({
     <AlertDialog.Root open={open} onOpenChange={onOpenChange}>
       <AlertDialog.Portal>
         <AlertDialog.Overlay className={dialogOverlayClasses} />
-        <AlertDialog.Content className={dialogPanelClasses} onOpenAutoFocus={noteOpener} onCloseAutoFocus={returnFocus}>
+        <AlertDialog.Content
+          className={dialogPanelClasses}
+          onOpenAutoFocus={noteOpener}
+          onCloseAutoFocus={returnFocus}
+          onKeyDown={closeOnEarlyEscape(() => onOpenChange(false))}
+        >
           <DialogHeader>
             <AlertDialog.Title className="text-lg leading-none font-semibold">{title}</AlertDialog.Title>
             <AlertDialog.Description className="text-sm text-muted-foreground">{description}</AlertDialog.Description>

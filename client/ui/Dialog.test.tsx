@@ -1,5 +1,5 @@
 import { render, screen } from "@testing-library/react";
-import { expect, it } from "vitest";
+import { expect, it, vi } from "vitest";
 import { Dialog, DialogContent, DialogTitle } from "./Dialog";
 
 function Opened({ children, keepFocus = false }: { children: React.ReactNode; keepFocus?: boolean }) {
@@ -46,4 +46,28 @@ it("leaves the focus to a dialog that takes it itself", () => {
     </Opened>,
   );
   expect(screen.getByRole("textbox", { name: "Title" })).not.toHaveFocus();
+});
+
+it.each([
+  ["closes the dialog once", false, [[false]]],
+  ["leaves the dialog open when a layer above (a tooltip, a toast) took it", true, []],
+])("Escape %s", (_, takenAbove, calls) => {
+  const takeEscape = (event: KeyboardEvent) => event.preventDefault();
+  if (takenAbove) document.addEventListener("keydown", takeEscape, true);
+  const onOpenChange = vi.fn();
+  try {
+    render(
+      <Dialog open onOpenChange={onOpenChange}>
+        <DialogContent aria-describedby={undefined}>
+          <DialogTitle>A dialog</DialogTitle>
+        </DialogContent>
+      </Dialog>,
+    );
+    screen
+      .getByRole("dialog")
+      .dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true, cancelable: true }));
+    expect(onOpenChange.mock.calls).toEqual(calls);
+  } finally {
+    document.removeEventListener("keydown", takeEscape, true);
+  }
 });

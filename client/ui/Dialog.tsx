@@ -1,7 +1,8 @@
-import type { ComponentProps, HTMLAttributes } from "react";
+import { useRef, type ComponentProps, type HTMLAttributes } from "react";
 import { Dialog as DialogPrimitive } from "radix-ui";
 import { X } from "lucide-react";
 import { cn } from "./cn";
+import { closeOnEarlyEscape } from "./early-escape";
 import { useFocusReturn } from "./focus-return";
 
 export const Dialog = DialogPrimitive.Root;
@@ -41,9 +42,12 @@ export function DialogContent({
   children,
   onOpenAutoFocus,
   onCloseAutoFocus,
+  onKeyDown,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content>) {
   const { noteOpener, returnFocus } = useFocusReturn();
+  const closeButton = useRef<HTMLButtonElement>(null);
+  const escape = closeOnEarlyEscape(() => closeButton.current?.click());
   return (
     <DialogPortal>
       <DialogOverlay />
@@ -59,10 +63,15 @@ export function DialogContent({
           onCloseAutoFocus?.(event);
           if (!event.defaultPrevented) returnFocus(event);
         }}
+        onKeyDown={(event) => {
+          onKeyDown?.(event);
+          escape(event);
+        }}
         {...props}
       >
         {children}
         <DialogPrimitive.Close
+          ref={closeButton}
           aria-label="Close"
           className="absolute top-4 right-4 rounded-sm opacity-70 transition-opacity hover:opacity-100 focus-visible:ring-1 focus-visible:ring-ring focus-visible:outline-none"
         >

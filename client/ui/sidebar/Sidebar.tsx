@@ -1,5 +1,6 @@
 import type { ComponentProps } from "react";
 import { Dialog, Slot } from "radix-ui";
+import { closeOnEarlyEscape } from "@/ui/early-escape";
 import { useFocusReturn } from "@/ui/focus-return";
 import { Tooltip } from "@/ui/Tooltip";
 import { cn } from "@/ui/cn";
@@ -43,6 +44,7 @@ export function Sidebar({ collapsible = "icon", className, children, ...props }:
             aria-describedby={undefined}
             onOpenAutoFocus={noteOpener}
             onCloseAutoFocus={returnFocus}
+            onKeyDown={closeOnEarlyEscape(() => setOpenMobile(false))}
             className="tamiro-drawer fixed inset-y-0 left-0 z-50 flex h-full w-72 flex-col border-r border-sidebar-border bg-sidebar text-sidebar-foreground shadow-lg outline-none"
           >
             <Dialog.Title className="sr-only">Sidebar</Dialog.Title>
