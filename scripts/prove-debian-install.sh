@@ -8,7 +8,7 @@
 #   bash scripts/prove-debian-install.sh [build/packages/tamiro_<version>_amd64.deb]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-version=$(sed -n 's/^project(tamiro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(cat VERSION)
 deb=$(realpath "${1:-build/packages/tamiro_${version}_amd64.deb}")
 [ "$(id -u)" -eq 0 ] || { echo "run as root (debootstrap and chroot)" >&2; exit 2; }
 [ -n "${DISPLAY:-}" ] || { echo "run under a display, e.g. xvfb-run -a $0 $*" >&2; exit 2; }

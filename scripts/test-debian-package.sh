@@ -16,8 +16,9 @@ deb=$(realpath "${1:?usage: test-debian-package.sh <package.deb>}")
 [ -n "${DISPLAY:-}" ] || { echo "run under a display, e.g. xvfb-run -a $0 $*" >&2; exit 2; }
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
-installed() { [ "$(dpkg-query -W -f='${Status}' tamiro 2>/dev/null || true)" = "install ok installed" ]; }
-if installed; then
+source scripts/lib/checks.sh
+source scripts/lib/installed-tamiro.sh
+if tamiro_installed; then
   echo "A tamiro package is installed already; this test installs and removes its own, so remove that one first." >&2
   exit 1
 fi
@@ -31,8 +32,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-source scripts/lib/checks.sh
 
 echo "== The package's files"
 lintian_out=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) && lintian_ok=true || lintian_ok=false
@@ -72,38 +71,18 @@ mime_cache=/usr/share/applications/mimeinfo.cache
 cache_before=$(cat "$mime_cache" 2>/dev/null || true)
 as_root dpkg -i "$deb" >/dev/null
 we_installed=true
-check "dpkg installed it" installed
+check "dpkg installed it" tamiro_installed
 
+make_fresh_user "$work"
 home=$work/home
-runtime=$work/runtime
-mkdir -p "$home" "$runtime"
-chmod 700 "$runtime"
-user_env=(env -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_DIRS -u XDG_CURRENT_DESKTOP
-  -u DBUS_SESSION_BUS_ADDRESS HOME="$home" XDG_RUNTIME_DIR="$runtime")
 check "xdg-mime names the package's entry as the handler of tamiro://" \
   test "$("${user_env[@]}" xdg-mime query default x-scheme-handler/tamiro)" = "app.tamiro.io.desktop"
 
 log=$work/tamiro.log
-"${user_env[@]}" /usr/bin/tamiro >"$log" 2>&1 &
-host_pid=$!
-geometry=""
-for _ in $(seq 300); do
-  id=$(xdotool search --pid "$host_pid" --name '^Tamiro$' 2>/dev/null | tail -1 || true)
-  if [ -n "$id" ]; then
-    # A window found a moment ago may be gone already: ask again on the next round.
-    geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: //p' || true)
-    [ "$geometry" = "940x600" ] && break
-  fi
-  sleep 0.1
-done
-check "the installed program opens its 940x600 window" test "$geometry" = "940x600"
-check "its class is the entry's StartupWMClass" grep -q '= "tamiro", ' <<<"$(xprop -id "${id:-0}" WM_CLASS 2>/dev/null)"
-
-link="tamiro://projects/7"
-"${user_env[@]}" gio open "$link"
-for _ in $(seq 100); do grep -q "a new app instance was opened with" "$log" && break; sleep 0.1; done
-check "a link opened through the desktop reaches the running window" \
-  grep -qF "a new app instance was opened with [\"tamiro\", \"$link\"]" "$log"
+start_installed_tamiro "$log"
+check "the installed program opens its 940x600 window" test "$window_geometry" = "940x600"
+check "its class is the entry's StartupWMClass" grep -q '= "tamiro", ' <<<"$(xprop -id "${window_id:-0}" WM_CLASS 2>/dev/null)"
+check "a link opened through the desktop reaches the running window" link_reaches_window "tamiro://projects/7" "$log"
 check "the start wrote no desktop entry of its own" test ! -e "$home/.local/share/applications/app.tamiro.io.desktop"
 check "nor a default handler" test ! -e "$home/.config/mimeapps.list"
 kill "$host_pid"

@@ -76,7 +76,7 @@ npm run --silent typecheck
 step "C++ tests"
 ctest --test-dir build/cmake --output-on-failure -j 2
 
-version=$(sed -n 's/^project(tamiro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(cat VERSION)
 
 step "Debian package: checks, install, start, link, removal (Xvfb)"
 xvfb-run -a bash scripts/test-debian-package.sh "build/packages/tamiro_${version}_amd64.deb"

@@ -3,7 +3,7 @@
 # (Debian's nsis package):
 #   build-installer.sh <path to tamiro.exe> <output folder> [version]
 # writes <output folder>/tamiro-<version>-setup-x64.exe. The version defaults
-# to the project's, in the top CMakeLists.txt; the identifier compiled into
+# to the project's, in VERSION; the identifier compiled into
 # tamiro.exe is read like the build reads it (TAMIRO_APP_IDENTIFIER, else the
 # top CMakeLists.txt's default).
 set -euo pipefail
@@ -16,7 +16,7 @@ if [ $# -lt 2 ] || [ $# -gt 3 ]; then
 fi
 program=$1
 output=$2
-version=${3:-$(sed -n 's/^project(tamiro VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")}
+version=${3:-$(cat "$root/VERSION")}
 identifier=${TAMIRO_APP_IDENTIFIER:-$(sed -n 's/^set(TAMIRO_APP_IDENTIFIER "\([^"]*\)".*/\1/p' "$root/CMakeLists.txt")}
 
 if [ ! -f "$program" ]; then
