@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bridge/command_grant.h"
 #include "bridge/command_router.h"
@@ -44,6 +45,37 @@ TEST(InstanceMessage, RoundTripsAndRefusesEverythingElse) {
   EXPECT_FALSE(encodeInstanceMessage({"", {std::string(kMaxInstanceMessageBytes, 'a')}}));
   const std::vector<std::uint8_t> oversized(kMaxInstanceMessageBytes + 1, 0);
   EXPECT_FALSE(decodeInstanceMessage(oversized));
+}
+
+// A running window may be older than the launch that hands it a link: dpkg
+// replaces /usr/bin/tamiro under it. These are the bytes of such a hand-over
+// as every release since 0.1.0 writes and reads them; they never change.
+TEST(InstanceMessage, KeepsTheBytesEveryReleaseReads) {
+  using namespace std::string_view_literals;
+  constexpr auto kWritten =
+      "TMRO\x01"
+      "\x03\x00\x00\x00"
+      "\x07\x00\x00\x00/home/u"
+      "\x0f\x00\x00\x00/usr/bin/tamiro"
+      "\x13\x00\x00\x00tamiro://projects/7"sv;
+  const std::vector<std::uint8_t> bytes(kWritten.begin(), kWritten.end());
+  const InstanceMessage launch{"/home/u", {"/usr/bin/tamiro", "tamiro://projects/7"}};
+
+  EXPECT_EQ(encodeInstanceMessage(launch), bytes);
+  const auto read = decodeInstanceMessage(bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->workingDirectory, launch.workingDirectory);
+  EXPECT_EQ(read->arguments, launch.arguments);
+  EXPECT_EQ(instanceMessageVersion(bytes), 1);
+}
+
+TEST(InstanceMessage, NamesTheFormatItCannotRead) {
+  auto later = *encodeInstanceMessage({"/home/u", {"/usr/bin/tamiro", "tamiro://projects/7"}});
+  later[4] = 2;
+  EXPECT_FALSE(decodeInstanceMessage(later));
+  EXPECT_EQ(instanceMessageVersion(later), 2);
+  EXPECT_FALSE(instanceMessageVersion(std::vector<std::uint8_t>{'T', 'M', 'R', 'O'}));
+  EXPECT_FALSE(instanceMessageVersion(std::vector<std::uint8_t>{'X', 'M', 'R', 'O', 1}));
 }
 
 TEST(PageRequest, DecodesCommandsAndRefusesMalformedText) {

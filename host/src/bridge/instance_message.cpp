@@ -6,7 +6,6 @@ namespace tamiro::bridge {
 namespace {
 
 constexpr char kMagic[4] = {'T', 'M', 'R', 'O'};
-constexpr std::uint8_t kVersion = 1;
 
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
@@ -49,7 +48,7 @@ class Reader {
 std::optional<std::vector<std::uint8_t>> encodeInstanceMessage(const InstanceMessage& message) {
   if (message.arguments.size() > kMaxInstanceArguments) return std::nullopt;
   std::vector<std::uint8_t> out(kMagic, kMagic + 4);
-  out.push_back(kVersion);
+  out.push_back(kInstanceMessageVersion);
   putU32(out, static_cast<std::uint32_t>(message.arguments.size() + 1));
   auto putText = [&out](const std::string& text) {
     putU32(out, static_cast<std::uint32_t>(text.size()));
@@ -67,7 +66,7 @@ std::optional<std::vector<std::uint8_t>> encodeInstanceMessage(const InstanceMes
 std::optional<InstanceMessage> decodeInstanceMessage(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > kMaxInstanceMessageBytes) return std::nullopt;
   Reader reader(bytes);
-  const std::uint8_t header[5] = {'T', 'M', 'R', 'O', kVersion};
+  const std::uint8_t header[5] = {'T', 'M', 'R', 'O', kInstanceMessageVersion};
   if (!reader.skip(header)) return std::nullopt;
   const auto count = reader.u32();
   if (!count || *count == 0 || *count > kMaxInstanceArguments + 1) return std::nullopt;
@@ -82,6 +81,11 @@ std::optional<InstanceMessage> decodeInstanceMessage(std::span<const std::uint8_
   }
   if (reader.remaining() != 0) return std::nullopt;
   return message;
+}
+
+std::optional<std::uint8_t> instanceMessageVersion(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < sizeof kMagic + 1 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) return std::nullopt;
+  return bytes[sizeof kMagic];
 }
 
 }  // namespace tamiro::bridge

@@ -127,7 +127,13 @@ void onRead(GObject* source, GAsyncResult* result, gpointer data) {
     if (state->received.size() > bridge::kMaxInstanceMessageBytes) return finish(state);
     return readMore(state);
   }
-  if (auto message = bridge::decodeInstanceMessage(state->received)) state->listener->onMessage(std::move(*message));
+  if (auto message = bridge::decodeInstanceMessage(state->received)) {
+    state->listener->onMessage(std::move(*message));
+  } else if (const auto version = bridge::instanceMessageVersion(state->received);
+             version && *version != bridge::kInstanceMessageVersion) {
+    g_printerr("tamiro: refused a hand-over in format %u; this window reads format %u (restart Tamiro to open it)\n",
+               static_cast<unsigned>(*version), static_cast<unsigned>(bridge::kInstanceMessageVersion));
+  }
   finish(state);
 }
 
