@@ -55,7 +55,7 @@ figure() { figures+=("$(printf '%-34s %s' "$1" "$2")"); }
 echo "== Keys, server and packages"
 new_key() {
   gpg --batch --quiet --passphrase '' --quick-gen-key "$1" ed25519 sign 1d 2>/dev/null
-  gpg --batch --list-keys --with-colons "$1" | awk -F: '$1 == "fpr" { print $10; exit }'
+  gpg --batch --list-keys --with-colons "$1" 2>/dev/null | awk -F: '$1 == "fpr" { print $10; exit }'
 }
 publisher=$(new_key "Tamiro test archive <archive@tamiro.invalid>")
 stranger=$(new_key "Someone else <someone@elsewhere.invalid>")
@@ -110,7 +110,9 @@ check "the AppStream metadata lists both releases" grep -q "<release version=\"$
 check "and is valid" appstreamcli validate --no-net --explain "$files/usr/share/metainfo/app.tamiro.io.metainfo.xml"
 
 # apt with the given sources folder and its own lists, caches and logs in
-# the state folder given first; dpkg's database is the machine's.
+# the state folder given first; dpkg's database is the machine's. apt's own
+# defaults for what it trusts are set again, since a machine's configuration
+# may relax them (this one turns Valid-Until off for its snapshot mirror).
 apt_with() {
   local state=$work/apt/$1 sources=$2
   shift 2
@@ -119,6 +121,9 @@ apt_with() {
     -o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$sources" -o Dir::Etc::Preferences=/dev/null \
     -o Dir::Etc::PreferencesParts="$work/apt/no-preferences" -o Dir::State::Lists="$state/lists" \
     -o Dir::State::extended_states="$state/extended_states" -o Dir::Cache="$state/cache" -o Dir::Log="$state/log" \
+    -o Acquire::Check-Valid-Until=true -o Acquire::Check-Date=true -o Acquire::AllowInsecureRepositories=false \
+    -o Acquire::AllowWeakRepositories=false -o Acquire::AllowDowngradeToInsecureRepositories=false \
+    -o APT::Get::AllowUnauthenticated=false \
     -o Acquire::http::Proxy=DIRECT -o Acquire::Languages=none -o DPkg::Lock::Timeout=300 "$@"
 }
 # A sources folder holding one deb822 source for the repository at <url>.

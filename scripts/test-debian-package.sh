@@ -61,6 +61,8 @@ check "and with fortified functions" grep -qE ' __[a-z]+_chk@' <<<"$(grep -v __s
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 check "it depends on the libraries it links" grep -q 'libwebkit2gtk-4.1-0' <<<"$depends"
+check "built without a repository, it names no apt source" test ! -e "$files/etc/apt"
+check "and ships no key" test ! -e "$files/usr/share/keyrings"
 
 echo "== Installed"
 mapfile -t packaged < <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')

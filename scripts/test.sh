@@ -2,7 +2,8 @@
 # Builds everything, runs the linters (ESLint with the client's import
 # boundaries, Prettier, clang-format, clang-tidy), builds the packages and then
 # runs every test: TypeScript checks, C++ tests (CTest), the Debian package
-# installed on this machine and the Windows installer under Wine, client unit
+# installed on this machine and upgraded through its signed apt repository,
+# the Windows installer under Wine, client unit
 # tests (Vitest), end-to-end
 # runs in Chromium against the reference service, the real host under Xvfb,
 # whole user journeys in the real window, and
@@ -80,6 +81,9 @@ version=$(cat VERSION)
 
 step "Debian package: checks, install, start, link, removal (Xvfb)"
 xvfb-run -a bash scripts/test-debian-package.sh "build/packages/tamiro_${version}_amd64.deb"
+
+step "Updates through apt: signed repository on loopback, upgrade while running, refusals (Xvfb)"
+xvfb-run -a bash scripts/test-apt-updates.sh
 
 step "Windows tests and the installer (Wine, under Xvfb)"
 xvfb-run -a bash scripts/test-windows.sh

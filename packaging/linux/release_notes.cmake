@@ -35,7 +35,8 @@ macro(tamiro_add_release_note version rfc2822)
 endmacro()
 
 # A build as a version the list does not name (TAMIRO_VERSION) says so in
-# its own entry, dated like the newest release since the sources are the same.
+# its own entry, dated when it is built (SOURCE_DATE_EPOCH, else now): a new
+# version needs a newer date than the release it is built from.
 set(tamiro_listed_versions "")
 macro(tamiro_release version)
   list(APPEND tamiro_listed_versions "${version}")
@@ -47,7 +48,8 @@ if(NOT PROJECT_VERSION IN_LIST tamiro_listed_versions)
 endif()
 macro(tamiro_release version rfc2822)
   if(tamiro_pending_build)
-    tamiro_add_release_note("${PROJECT_VERSION}" "${rfc2822}"
+    string(TIMESTAMP built_rfc2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    tamiro_add_release_note("${PROJECT_VERSION}" "${built_rfc2822}"
       "The sources of ${tamiro_newest_version}, built as ${PROJECT_VERSION}.")
     set(tamiro_pending_build FALSE)
   endif()
