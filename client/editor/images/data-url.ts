@@ -1,3 +1,5 @@
+import { MAX_IMAGE_BYTES } from "./image-rules";
+
 export function readFileAsDataUrl(file: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
     const reader = new FileReader();
@@ -16,14 +18,20 @@ export function isWebAddress(src: string): boolean {
 }
 
 /**
- * The picture a data URL carries. Outside addresses are fetched only through
- * `fetchOutsidePicture`, with its limits.
+ * The picture a data URL carries, or a blob URL the engine made of a pasted
+ * picture (a picture type, at most 5 MiB). Outside addresses are fetched only
+ * through `fetchOutsidePicture`, with its limits.
  */
 export async function imageBlobOf(src: string): Promise<Blob> {
-  if (!isDataUrl(src)) throw new Error("The picture is not part of the description");
+  const pasted = /^blob:/i.test(src);
+  if (!isDataUrl(src) && !pasted) throw new Error("The picture is not part of the description");
   const response = await fetch(src);
   if (!response.ok) throw new Error(`The image could not be fetched (status ${response.status})`);
-  return response.blob();
+  const picture = await response.blob();
+  if (pasted && (!picture.type.toLowerCase().startsWith("image/") || picture.size > MAX_IMAGE_BYTES)) {
+    throw new Error("The pasted picture is not a picture of at most 5 MiB");
+  }
+  return picture;
 }
 
 /** "png" for "image/png"; the file-name extension of a downloaded picture. */

@@ -19,7 +19,7 @@ describe("where a stored picture comes from", () => {
     ["/Icon.svg", "unusable"],
     ["pixel.png", "unusable"],
     ["javascript:alert(1)", "unusable"],
-    ["blob:tamiro-app://localhost/1", "unusable"],
+    ["blob:tamiro-app://localhost/1", "pasted"],
     ["file:///etc/passwd", "unusable"],
     ["tamiro-app://localhost/Icon.svg", "unusable"],
     ["", "unusable"],

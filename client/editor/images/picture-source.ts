@@ -4,7 +4,11 @@
  * the engine for unbounded work, and an outside address tells its server who is reading.
  */
 export type PictureSource =
-  { kind: "embedded" } | { kind: "embedded-svg" } | { kind: "outside"; address: URL } | { kind: "unusable" };
+  | { kind: "embedded" }
+  | { kind: "embedded-svg" }
+  | { kind: "outside"; address: URL }
+  | { kind: "pasted" }
+  | { kind: "unusable" };
 
 /** Raster formats the window draws straight from a data URL. */
 export const DRAWN_TYPES: ReadonlySet<string> = new Set([
@@ -52,6 +56,8 @@ export function pictureSourceOf(src: string | null): PictureSource {
     const address = absolute(src);
     return address ? { kind: "outside", address } : { kind: "unusable" };
   }
+  // The engine hands a pasted picture over as a blob URL of this page; stored, it means nothing.
+  if (head.protocol === "blob:") return { kind: "pasted" };
   if (head.protocol !== "data:") return { kind: "unusable" };
   const type = dataUrlType(head);
   if (type === SVG_TYPE) return { kind: "embedded-svg" };

@@ -38,7 +38,7 @@ export function usePictureStatus(editor: Editor, getPos: () => number | undefine
     }
     if (!unclicked.current.has(src)) unclicked.current.set(src, takeUnclickedFetch(editor, src));
     if (clicked !== src && !unclicked.current.get(src)) {
-      setStatus(source.kind === "outside" ? "remote" : "svg");
+      setStatus(source.kind === "outside" ? "remote" : source.kind === "pasted" ? "failed" : "svg");
       return;
     }
     setStatus("loading");
