@@ -29,7 +29,7 @@ describe("SVG pictures drawn once to become PNG", () => {
     [
       "an editor's styles and metadata",
       svg(
-        '<metadata><x:rdf xmlns:x="urn:x"/></metadata><style>.a{fill:#f00;stroke-width:2}</style><path class="a" style="fill:red;-inkscape-font-specification:Sans" d="M0 0"/>',
+        '<metadata><x:rdf xmlns:x="urn:x"/></metadata><style>.a{fill:#f00;stroke-width:2}</style><path class="a" style="fill:red;-inkscape-stroke:hairline" d="M0 0"/>',
       ),
     ],
     ["two levels of ten uses", useBomb(2)],
